@@ -1,0 +1,156 @@
+// DOS-style files on the Linux file system.
+//
+// Paths inside the programs are CP852 DOS paths: "\" separators, ".\"
+// prefixes, an optional leading drive ("C:\..."), any letter case. On disk
+// names are UTF-8 and are matched without regard to letter case.
+//
+// Share modes are emulated with advisory locks held for as long as a file
+// is open: a file opened for reading takes a shared lock, one opened for
+// writing an exclusive one, so opening a file that another process is
+// writing (or writing one that another process has open) fails with
+// error 5, as on a shared DOS network drive.
+//
+// Every operation that can fail has a Try form returning the DOS error
+// number (0 = success, Pascal's IOResult) and a plain form that throws
+// RunError with that number.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dos {
+
+// The host (UTF-8) path of a DOS path; existing components are matched
+// case-insensitively, missing ones are kept as written.
+std::string HostPath(std::string_view dosPath);
+
+bool FileExists(std::string_view dosPath);       // a regular file
+bool DirectoryExists(std::string_view dosPath);
+
+int TryErase(std::string_view dosPath);
+void Erase(std::string_view dosPath);
+// Renames within a drive; fails (5) when the new name exists, as DOS does.
+int TryRename(std::string_view from, std::string_view to);
+void Rename(std::string_view from, std::string_view to);
+int TryChDir(std::string_view dosPath);
+void ChDir(std::string_view dosPath);
+int TryMkDir(std::string_view dosPath);
+// The current directory in DOS form: "C:\home\user\class" (CP852).
+std::string GetDir();
+// Free bytes on the drive of the current directory.
+int64_t DiskFree();
+
+// Makes the finished temporary file the new content of target: flushes it
+// to disk and renames it over target, so a crash at any moment leaves
+// either the old or the new target, never a mix.
+void ReplaceFile(std::string_view tempDosPath, std::string_view targetDosPath);
+
+// Directory search (FindFirst/FindNext). The pattern's last component may
+// hold DOS wildcards (* and ?); "*.*" matches every name.
+enum : uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+  kAttrAnyFile = 0x3F,
+};
+struct DirEntry {
+  std::string name;  // CP852, as on disk
+  uint32_t time = 0; // packed DOS date and time
+  int64_t size = 0;
+  uint8_t attr = 0;
+};
+// Regular files always match; directories only when attrMask has
+// kAttrDirectory. Results are in directory order (sorted by name here).
+std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attrMask);
+
+uint32_t PackDosTime(int year, int month, int day, int hour, int minute, int second);
+
+// Pascal text file: CR LF lines, code 26 ends the text.
+class TextFile {
+ public:
+  explicit TextFile(std::string dosPath);  // Assign
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  int TryReset();    // open an existing file for reading
+  int TryRewrite();  // create or empty a file for writing
+  int TryAppend();   // open an existing file for writing at its end
+  void Reset();
+  void Rewrite();
+  void Append();
+  void Close();      // flushes; a failure is RunError 101
+  bool IsOpen() const;
+  const std::string& Path() const { return path_; }
+
+  // Reading. A line ends at CR LF (a lone CR or LF also ends it).
+  bool Eof();        // at the end or at code 26
+  bool Eoln();       // at a line end or at Eof
+  // Read(s) for a string[maxLen]: up to maxLen characters, stops before
+  // the line end.
+  std::string Read(size_t maxLen = 255);
+  // ReadLn(s): as Read, then passes over the rest of the line and its end.
+  std::string ReadLn(size_t maxLen = 255);
+  void ReadLn();     // passes over the rest of the line
+  uint8_t ReadChar();  // at a line end returns CR (then LF), at Eof 26
+  // Numbers: skip blanks, tabs and line ends, read a token up to the next
+  // blank or line end. Not a number: RunError 106. At Eof: 0.
+  int64_t ReadInt();
+  double ReadReal();
+
+  // Writing (CP852 bytes).
+  void Write(std::string_view bytes);
+  void WriteLn(std::string_view bytes = {});  // then CR LF
+
+ private:
+  struct Impl;
+  std::string path_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Untyped or typed file of fixed-size records (Pascal's file / file of T).
+class RecordFile {
+ public:
+  RecordFile(std::string dosPath, size_t recordSize);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  int TryReset();          // existing file, read and write (FileMode 2)
+  int TryResetReadOnly();  // existing file, read only (FileMode 0)
+  int TryRewrite();        // create or empty, read and write
+  void Reset();
+  void ResetReadOnly();
+  void Rewrite();
+  void Close();
+  bool IsOpen() const;
+  const std::string& Path() const { return path_; }
+
+  int64_t FileSize();  // in records
+  int64_t FilePos();   // in records
+  bool Eof();
+  void Seek(int64_t record);
+  void Truncate();     // cuts the file at the current position
+  // Read of count records: fewer available is RunError 100.
+  void Read(void* buffer, size_t count = 1);
+  // BlockRead with a result: returns the whole records read.
+  size_t ReadSome(void* buffer, size_t count);
+  void Write(const void* buffer, size_t count = 1);  // RunError 101 on failure
+
+ private:
+  struct Impl;
+  std::string path_;
+  size_t recordSize_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Whole-file helpers for the many small files read in one go.
+// ReadWholeFile: RunError on failure; TryReadWholeFile returns the code.
+int TryReadWholeFile(std::string_view dosPath, std::string& out);
+std::string ReadWholeFile(std::string_view dosPath);
+
+}  // namespace platform::dos

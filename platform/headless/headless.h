@@ -1,0 +1,84 @@
+// The test back end: scripted keys on a virtual clock, an inspectable
+// screen, recorded speaker calls. Nothing here waits for real time.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// The program asked for a key after the script ran out.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+struct SoundEvent {
+  int64_t atMs;
+  int hz;  // 0: speaker off
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(TimeOfDay start = {9, 0, 0, 0}, Date date = {2026, 12, 31, 4});
+
+  // Script: a key pressed at an absolute virtual time (ms since start), or
+  // afterMs after the previously scripted key. Extended keys: Extended().
+  HeadlessPlatform& PressAt(int64_t atMs, uint8_t code);
+  HeadlessPlatform& Press(uint8_t code, int64_t afterMs = 0);
+  HeadlessPlatform& Type(std::string_view cp852Keys, int64_t gapMs = 0);
+  HeadlessPlatform& Extended(uint8_t scanCode, int64_t afterMs = 0);
+  size_t KeysLeft() const { return keys_.size(); }
+
+  int64_t NowMs() const { return nowMs_; }
+  void AdvanceMs(int64_t ms) { nowMs_ += ms; }
+
+  // Screen as UTF-8 text (the glyphs the adapter's fonts show).
+  std::string RowText(int row) const;  // 80 characters
+  std::string ScreenText() const;      // 25 rows joined by '\n'
+  // Text from (col,row) of length n, UTF-8.
+  std::string TextAt(int col, int row, int length) const;
+  uint8_t AttrAt(int col, int row) const { return screen.ReadCell(col, row).attr; }
+
+  std::vector<SoundEvent> sounds;
+  int64_t diskFree = 1 << 30;
+
+  bool KeyPressed() override;
+  uint8_t ReadKey() override;
+  bool WaitForKey(int timeoutMs) override;
+  TimeOfDay Time() override;
+  Date Today() override { return date_; }
+  void Delay(int ms) override;
+  void Sound(int hz) override;
+  void NoSound() override;
+  int64_t DiskFree() override { return diskFree; }
+
+ private:
+  struct Key {
+    int64_t atMs;
+    uint8_t code;
+  };
+  std::deque<Key> keys_;
+  int64_t lastScriptedMs_ = 0;
+  int64_t nowMs_ = 0;
+  int32_t startMs_;
+  Date date_;
+};
+
+// Runs a whole program on the headless back end: ProgramExit gives its
+// exit code, a RunError its number (with the report kept).
+struct HeadlessRun {
+  int exitCode = -1;
+  bool scriptExhausted = false;
+  std::string runErrorReport;
+};
+template <typename Program>
+HeadlessRun RunHeadless(HeadlessPlatform& p, Program&& program);
+
+}  // namespace platform
+
+#include "platform/headless/run_headless.inl"

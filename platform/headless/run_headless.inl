@@ -1,0 +1,23 @@
+// Implementation detail of RunHeadless (a template, so it lives here).
+#include "platform/errors.h"
+
+namespace platform {
+
+template <typename Program>
+HeadlessRun RunHeadless(HeadlessPlatform& p, Program&& program) {
+  HeadlessRun run;
+  try {
+    run.exitCode = program(p);
+  } catch (const ProgramExit& e) {
+    run.exitCode = e.exitCode;
+  } catch (const RunError& e) {
+    run.exitCode = e.code();
+    run.runErrorReport = e.Report();
+  } catch (const ScriptExhausted&) {
+    run.scriptExhausted = true;
+  }
+  p.NoSound();
+  return run;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// The machine a program runs on: screen, adapter, keyboard, clock, speaker.
+// The terminal back end and the headless test back end implement it.
+#pragma once
+#include <cstdint>
+
+#include "platform/screen.h"
+#include "platform/video.h"
+
+namespace platform {
+
+struct TimeOfDay {
+  int hour = 0, minute = 0, second = 0, ms = 0;
+  // Milliseconds since midnight as a signed 32-bit value.
+  int32_t TotalMs() const { return hour * 3600000 + minute * 60000 + second * 1000 + ms; }
+};
+
+struct Date {
+  int year = 2000, month = 1, day = 1;
+  int dayOfWeek = 6;  // 0 = Sunday
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  TextScreen screen;
+  VideoAdapter video;
+
+  // Keyboard: one byte per key; an extended key is 0, then its scan code.
+  virtual bool KeyPressed() = 0;
+  virtual uint8_t ReadKey() = 0;  // blocks until a key arrives
+  // Waits until a key is waiting or timeoutMs pass (negative: no limit);
+  // returns whether a key is waiting. Never spins.
+  virtual bool WaitForKey(int timeoutMs) = 0;
+  // Drops every key already typed.
+  void DropKeys() {
+    while (KeyPressed()) ReadKey();
+  }
+
+  // Clock.
+  virtual TimeOfDay Time() = 0;
+  virtual Date Today() = 0;
+  virtual void Delay(int ms) = 0;  // keys typed meanwhile stay buffered
+
+  // Speaker.
+  virtual void Sound(int hz) = 0;
+  virtual void NoSound() = 0;
+
+  // Shows the screen now; back ends also do it before every wait.
+  virtual void Flush() {}
+  // Free bytes on the drive of the current directory (the test back end
+  // may pretend).
+  virtual int64_t DiskFree();
+};
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// The 80x25 colour text screen with a CRT-style text window.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+constexpr int kScreenCols = 80;
+constexpr int kScreenRows = 25;
+constexpr int kScreenBytes = kScreenCols * kScreenRows * 2;  // 4000
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 7;  // low nibble foreground, bits 4-6 background, bit 7 blink
+  bool operator==(const Cell&) const = default;
+};
+
+// Positions given to GotoXY and returned by WhereX/WhereY are 1-based and
+// relative to the window; ReadCell/WriteCell take absolute 1-based screen
+// positions. Writing a character at the window's right edge wraps to the
+// next row, and wrapping or a line feed on the window's last row scrolls
+// the window up by one row.
+class TextScreen {
+ public:
+  TextScreen();
+
+  void Window(int left, int top, int right, int bottom);  // ignored if invalid
+  void FullWindow() { Window(1, 1, kScreenCols, kScreenRows); }
+  int WindowLeft() const { return winLeft_; }
+  int WindowTop() const { return winTop_; }
+  int WindowRight() const { return winRight_; }
+  int WindowBottom() const { return winBottom_; }
+
+  void GotoXY(int x, int y);  // ignored outside the window
+  int WhereX() const { return curX_ - winLeft_ + 1; }
+  int WhereY() const { return curY_ - winTop_ + 1; }
+  int CursorCol() const { return curX_; }  // absolute, 1-based
+  int CursorRow() const { return curY_; }
+
+  // Foreground 0..15, plus 128 for blink (Pascal's TextColor).
+  void TextColor(int colour);
+  // Background 0..7 (Pascal's TextBackground).
+  void TextBackground(int colour);
+  uint8_t TextAttr() const { return attr_; }
+  void SetTextAttr(uint8_t a) { attr_ = a; }
+
+  // Writes CP852 bytes. 13 returns to the window's left edge, 10 moves
+  // down a row (scrolling at the bottom), 8 moves left within the row,
+  // 7 is left to the caller (it is counted in bellCount). Every other code
+  // is written as a character.
+  void Write(std::string_view cp852);
+  void WriteChar(uint8_t ch);
+  void WriteLn(std::string_view cp852 = {});  // Write, then CR LF
+
+  void ClrScr();  // window in the current attribute, cursor to (1,1)
+  void ClrEol();  // from the cursor to the window's right edge
+  void InsLine(); // inserts a blank row at the cursor's row of the window
+  void DelLine();
+
+  Cell ReadCell(int col, int row) const;
+  void WriteCell(int col, int row, Cell c);
+
+  // Raw video memory image: 2000 pairs of (character, attribute), row by
+  // row from the top-left.
+  void CopyImage(const uint8_t* image4000);
+  void SaveImage(uint8_t* image4000) const;
+
+  const std::array<Cell, kScreenCols * kScreenRows>& Cells() const { return cells_; }
+  // Bumped on every change, so a renderer can skip unchanged frames.
+  uint64_t Revision() const { return revision_; }
+  int bellCount = 0;
+
+ private:
+  void NewLine();
+  void ScrollUp();
+  Cell& At(int col, int row) { return cells_[(row - 1) * kScreenCols + (col - 1)]; }
+
+  std::array<Cell, kScreenCols * kScreenRows> cells_{};
+  int winLeft_ = 1, winTop_ = 1, winRight_ = kScreenCols, winBottom_ = kScreenRows;
+  int curX_ = 1, curY_ = 1;
+  uint8_t attr_ = 7;
+  uint64_t revision_ = 0;
+};
+
+}  // namespace platform
