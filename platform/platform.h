@@ -46,6 +46,12 @@ class Platform {
   virtual void Sound(int hz) = 0;
   virtual void NoSound() = 0;
 
+  // Video mode 3: adapter defaults and an empty screen.
+  void SetTextMode3() {
+    video.SetTextMode3();
+    screen.Reset();
+  }
+
   // Shows the screen now; back ends also do it before every wait.
   virtual void Flush() {}
   // Free bytes on the drive of the current directory (the test back end

@@ -53,6 +53,8 @@ class TextScreen {
   void WriteChar(uint8_t ch);
   void WriteLn(std::string_view cp852 = {});  // Write, then CR LF
 
+  // The state after a video mode set: full window, colour 7 on 0, empty.
+  void Reset();
   void ClrScr();  // window in the current attribute, cursor to (1,1)
   void ClrEol();  // from the cursor to the window's right edge
   void InsLine(); // inserts a blank row at the cursor's row of the window

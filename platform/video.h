@@ -23,12 +23,14 @@ struct VideoAdapter {
   // Block 3 holds the picture at codes 80..255, shown for foregrounds 0..7.
   bool pictureInBlock3 = false;
   std::array<uint8_t, 176 * 14> picture{};  // 8x14 glyphs, MSB leftmost
+  std::array<char32_t, 176> pictureGlyphs{};  // their terminal stand-ins
   int scanLines = 400;   // 350 or 400
   bool cursorVisible = true;
   uint8_t cursorStart = 13, cursorEnd = 14;
   uint64_t revision = 0;  // bump after changing anything above
 
-  // Text mode 3: standard palette and DAC, blinking on, adapter font.
+  // Text mode 3: standard palette and DAC, blinking on, adapter font
+  // (Platform::SetTextMode3 also resets the screen).
   void SetTextMode3();
   // Loads the picture into block 3 (LoadPictureFont).
   void LoadPicture(const uint8_t* glyphs176x14);

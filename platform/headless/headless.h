@@ -26,12 +26,15 @@ class HeadlessPlatform : public Platform {
  public:
   explicit HeadlessPlatform(TimeOfDay start = {9, 0, 0, 0}, Date date = {2026, 12, 31, 4});
 
-  // Script: a key pressed at an absolute virtual time (ms since start), or
-  // afterMs after the previously scripted key. Extended keys: Extended().
+  // Script. PressAt: a key pressed at an absolute virtual time (ms since
+  // start). Press/Type/Extended: a key pressed afterMs after the program
+  // read the previous key (as a person reacts to what the screen shows);
+  // keys pressed at the same moment count as typed ahead. Extended keys are
+  // 0 then the scan code, pressed together.
   HeadlessPlatform& PressAt(int64_t atMs, uint8_t code);
-  HeadlessPlatform& Press(uint8_t code, int64_t afterMs = 0);
-  HeadlessPlatform& Type(std::string_view cp852Keys, int64_t gapMs = 0);
-  HeadlessPlatform& Extended(uint8_t scanCode, int64_t afterMs = 0);
+  HeadlessPlatform& Press(uint8_t code, int64_t afterMs = 100);
+  HeadlessPlatform& Type(std::string_view cp852Keys, int64_t gapMs = 100);
+  HeadlessPlatform& Extended(uint8_t scanCode, int64_t afterMs = 100);
   size_t KeysLeft() const { return keys_.size(); }
 
   int64_t NowMs() const { return nowMs_; }
@@ -60,10 +63,13 @@ class HeadlessPlatform : public Platform {
  private:
   struct Key {
     int64_t atMs;
+    int64_t afterMs;
+    bool relative;  // atMs is fixed once the key reaches the queue's front
     uint8_t code;
   };
+  Key* Front();
   std::deque<Key> keys_;
-  int64_t lastScriptedMs_ = 0;
+  int64_t lastReadMs_ = 0;
   int64_t nowMs_ = 0;
   int32_t startMs_;
   Date date_;

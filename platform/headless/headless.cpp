@@ -1,0 +1,116 @@
+#include "platform/headless/headless.h"
+
+#include "platform/cp852.h"
+
+namespace platform {
+namespace {
+constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+}
+
+HeadlessPlatform::HeadlessPlatform(TimeOfDay start, Date date)
+    : startMs_(start.TotalMs()), date_(date) {}
+
+HeadlessPlatform& HeadlessPlatform::PressAt(int64_t atMs, uint8_t code) {
+  keys_.push_back(Key{atMs, 0, false, code});
+  return *this;
+}
+
+HeadlessPlatform& HeadlessPlatform::Press(uint8_t code, int64_t afterMs) {
+  keys_.push_back(Key{0, afterMs, true, code});
+  return *this;
+}
+
+HeadlessPlatform& HeadlessPlatform::Type(std::string_view cp852Keys, int64_t gapMs) {
+  for (char ch : cp852Keys) Press(static_cast<uint8_t>(ch), gapMs);
+  return *this;
+}
+
+HeadlessPlatform& HeadlessPlatform::Extended(uint8_t scanCode, int64_t afterMs) {
+  Press(0, afterMs);
+  return Press(scanCode, 0);
+}
+
+HeadlessPlatform::Key* HeadlessPlatform::Front() {
+  if (keys_.empty()) return nullptr;
+  Key& k = keys_.front();
+  if (k.relative) {
+    k.atMs = lastReadMs_ + k.afterMs;
+    k.relative = false;
+  }
+  return &k;
+}
+
+bool HeadlessPlatform::KeyPressed() {
+  const Key* k = Front();
+  return k && k->atMs <= nowMs_;
+}
+
+uint8_t HeadlessPlatform::ReadKey() {
+  const Key* k = Front();
+  if (!k) throw ScriptExhausted();
+  if (k->atMs > nowMs_) nowMs_ = k->atMs;
+  const uint8_t code = k->code;
+  keys_.pop_front();
+  lastReadMs_ = nowMs_;
+  return code;
+}
+
+bool HeadlessPlatform::WaitForKey(int timeoutMs) {
+  const Key* k = Front();
+  if (k && k->atMs <= nowMs_) return true;
+  if (!k) {
+    if (timeoutMs < 0) throw ScriptExhausted();
+    nowMs_ += timeoutMs;
+    return false;
+  }
+  if (timeoutMs < 0 || k->atMs <= nowMs_ + timeoutMs) {
+    nowMs_ = k->atMs;
+    return true;
+  }
+  nowMs_ += timeoutMs;
+  return false;
+}
+
+TimeOfDay HeadlessPlatform::Time() {
+  int64_t t = (startMs_ + nowMs_) % kDayMs;
+  TimeOfDay tod;
+  tod.hour = static_cast<int>(t / 3600000);
+  t %= 3600000;
+  tod.minute = static_cast<int>(t / 60000);
+  t %= 60000;
+  tod.second = static_cast<int>(t / 1000);
+  tod.ms = static_cast<int>(t % 1000);
+  return tod;
+}
+
+void HeadlessPlatform::Delay(int ms) {
+  if (ms > 0) nowMs_ += ms;
+}
+
+void HeadlessPlatform::Sound(int hz) { sounds.push_back(SoundEvent{nowMs_, hz}); }
+
+void HeadlessPlatform::NoSound() {
+  if (!sounds.empty() && sounds.back().hz != 0) sounds.push_back(SoundEvent{nowMs_, 0});
+}
+
+std::string HeadlessPlatform::TextAt(int col, int row, int length) const {
+  std::string out;
+  for (int c = col; c < col + length && c <= kScreenCols; ++c) {
+    const Cell cell = screen.ReadCell(c, row);
+    AppendUtf8(out, video.GlyphOf(cell.ch, cell.attr));
+  }
+  return out;
+}
+
+std::string HeadlessPlatform::RowText(int row) const { return TextAt(1, row, kScreenCols); }
+
+std::string HeadlessPlatform::ScreenText() const {
+  std::string out;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (row > 1) out += '\n';
+    out += RowText(row);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/pascal_format.h"
+
+#include <cstdio>
+
+namespace platform {
+
+std::string PadLeft(const std::string& s, int width) {
+  if (static_cast<int>(s.size()) >= width) return s;
+  return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string IntStr(int64_t v, int width) { return PadLeft(std::to_string(v), width); }
+
+std::string RealStr(double v, int width, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, v);
+  return PadLeft(buf, width);
+}
+
+}  // namespace platform

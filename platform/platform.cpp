@@ -1,0 +1,9 @@
+#include "platform/platform.h"
+
+#include "platform/dos_files.h"
+
+namespace platform {
+
+int64_t Platform::DiskFree() { return dos::DiskFree(); }
+
+}  // namespace platform
