@@ -1,0 +1,138 @@
+// Directory search with DOS wildcards (FindFirst/FindNext in one call).
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/dos_io.h"
+
+namespace platform::dos {
+
+using namespace internal;
+
+namespace {
+
+// The CP852 form of a UTF-8 name; false when the code page cannot spell
+// it (the programs could not name such a file).
+bool NameToCp852(std::string_view utf8, std::string& cp852) {
+  cp852.clear();
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    const size_t start = pos;
+    const char32_t c = DecodeUtf8(utf8, pos);
+    const int code = c == 0xFFFD || c == 0xFFFFFFFF ? -1 : UnicodeToCp852(c);
+    if (code < 0) return false;
+    cp852 += static_cast<char>(code);
+    // Over-long forms would name a different file than the one we spell.
+    std::string back;
+    AppendUtf8(back, c);
+    if (utf8.substr(start, pos - start) != back) return false;
+  }
+  return true;
+}
+
+bool Same(char a, char b) {
+  return FoldCp852(static_cast<unsigned char>(a)) == FoldCp852(static_cast<unsigned char>(b));
+}
+
+// * matches any run of characters, ? exactly one; letter case is ignored.
+bool Glob(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0;
+  size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  if (Glob(pattern, name)) return true;
+  // As in DOS, ".*" also stands for no extension at all: "*.*" is every name.
+  const bool anyExtension = pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*";
+  return anyExtension && name.find('.') == std::string_view::npos &&
+         Glob(pattern.substr(0, pattern.size() - 2), name);
+}
+
+bool WritableByUser(const struct stat& st) {
+  if (st.st_uid == geteuid()) return st.st_mode & S_IWUSR;
+  if (st.st_gid == getegid()) return st.st_mode & S_IWGRP;
+  return st.st_mode & S_IWOTH;
+}
+
+uint32_t DosTime(time_t t) {
+  struct tm local;
+  if (localtime_r(&t, &local) == nullptr) return PackDosTime(1980, 1, 1, 0, 0, 0);
+  const int year = local.tm_year + 1900;
+  // The packed form holds the years 1980 to 2107 only.
+  if (year < 1980) return PackDosTime(1980, 1, 1, 0, 0, 0);
+  if (year > 2107) return PackDosTime(2107, 12, 31, 23, 59, 58);
+  return PackDosTime(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                     local.tm_sec);
+}
+
+}  // namespace
+
+uint32_t PackDosTime(int year, int month, int day, int hour, int minute, int second) {
+  return (static_cast<uint32_t>(year - 1980) << 25) | (static_cast<uint32_t>(month) << 21) |
+         (static_cast<uint32_t>(day) << 16) | (static_cast<uint32_t>(hour) << 11) |
+         (static_cast<uint32_t>(minute) << 5) | static_cast<uint32_t>(second / 2);
+}
+
+std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attrMask) {
+  size_t cut = 0;
+  for (size_t i = 0; i < dosPattern.size(); ++i)
+    if (dosPattern[i] == '\\' || dosPattern[i] == '/') cut = i + 1;
+  if (cut == 0 && dosPattern.size() >= 2 && dosPattern[1] == ':') cut = 2;
+  const std::string_view pattern = dosPattern.substr(cut);
+  std::vector<DirEntry> found;
+  if (pattern.empty()) return found;
+  std::string dir = cut == 0 ? "." : HostPath(dosPattern.substr(0, cut));
+  if (dir.empty()) dir = ".";
+
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return found;
+  std::string name;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (!NameToCp852(entry, name) || !WildcardMatch(pattern, name)) continue;
+    const std::string host = (dir == "/" ? "/" : dir + "/") + std::string(entry);
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) continue;
+    DirEntry item;
+    if (S_ISREG(st.st_mode)) {
+      item.attr = kAttrArchive;
+      item.size = st.st_size;
+    } else if (S_ISDIR(st.st_mode) && (attrMask & kAttrDirectory)) {
+      item.attr = kAttrDirectory;
+    } else {
+      continue;
+    }
+    if (!WritableByUser(st)) item.attr |= kAttrReadOnly;
+    item.name = name;
+    item.time = DosTime(st.st_mtime);
+    found.push_back(std::move(item));
+  }
+  closedir(d);
+  std::sort(found.begin(), found.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return found;
+}
+
+}  // namespace platform::dos
