@@ -1,0 +1,211 @@
+#include "course_data/configuration.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/cp852.h"
+
+namespace course_data {
+namespace {
+
+using platform::dos::TextFile;
+
+// Passes over the rest of the current line and its end.
+void SkipLine(TextFile& file) { file.ReadLn(size_t{0}); }
+
+constexpr const char* kSetupName = "Setup.VX2";
+constexpr size_t kColourCommentLine = 8;  // index into DefaultSetupLines()
+constexpr size_t kColourValuesLine = 9;
+constexpr size_t kDifficultyFirstLine = 10;
+
+// The last character before the end of the text (code 26 ends it), or -1
+// for an empty text.
+int LastCharacter(const std::string& path) {
+  const std::string bytes = platform::dos::ReadWholeFile(path);
+  const size_t end = std::min(bytes.find('\x1A'), bytes.size());
+  return end == 0 ? -1 : static_cast<uint8_t>(bytes[end - 1]);
+}
+
+// Appends default lines [first, 16) to the closed file at path, after a
+// line break when its last line has none.
+void AppendDefaultLines(const std::string& path, size_t first) {
+  const bool needsBreak = LastCharacter(path) != '\n';
+  TextFile file(path);
+  file.Append();
+  if (needsBreak) file.WriteLn();
+  const auto& lines = DefaultSetupLines();
+  for (size_t i = first; i < lines.size(); ++i) file.WriteLn(lines[i]);
+  file.Close();
+}
+
+void SetDefaultDifficulty(Configuration& c) {
+  c.maxErrorStart = kDefaultMaxErrorStart;
+  c.maxErrorEnd = kDefaultMaxErrorEnd;
+  c.minSpeedStart = kDefaultMinSpeedStart;
+  c.minSpeedEnd = kDefaultMinSpeedEnd;
+  c.maxVariationStart = kDefaultMaxVariationStart;
+  c.maxVariationEnd = kDefaultMaxVariationEnd;
+}
+
+// Written so that a value that is not a number at all (NaN) takes the
+// lower bound rather than slipping through both comparisons.
+double ClampReal(double v, double low, double high) {
+  if (!(v >= low)) return low;
+  return v > high ? high : v;
+}
+
+uint16_t ClampWord(int64_t v, int64_t low, int64_t high) {
+  return static_cast<uint16_t>(std::clamp(v, low, high));
+}
+
+// The difficulty runs from easy (start) to strict (end).
+void ReadDifficulty(TextFile& file, Configuration& c) {
+  SkipLine(file);  // line 11
+  const double errorStart = file.ReadReal();
+  const double errorEnd = file.ReadReal();
+  SkipLine(file);
+  SkipLine(file);  // line 13
+  const int64_t speedStart = file.ReadInt();
+  const int64_t speedEnd = file.ReadInt();
+  SkipLine(file);
+  SkipLine(file);  // line 15
+  const int64_t variationStart = file.ReadInt();
+  const int64_t variationEnd = file.ReadInt();
+  SkipLine(file);
+
+  c.maxErrorStart = ClampReal(errorStart, 0.2, 1.5);
+  c.maxErrorEnd = ClampReal(errorEnd, 0.2, 1.5);
+  if (c.maxErrorStart < c.maxErrorEnd) std::swap(c.maxErrorStart, c.maxErrorEnd);
+  c.minSpeedStart = ClampWord(speedStart, 40, 700);
+  c.minSpeedEnd = ClampWord(speedEnd, 40, 700);
+  if (c.minSpeedStart > c.minSpeedEnd) std::swap(c.minSpeedStart, c.minSpeedEnd);
+  c.maxVariationStart = ClampWord(variationStart, 20, 100);
+  c.maxVariationEnd = ClampWord(variationEnd, 20, 100);
+  if (c.maxVariationStart < c.maxVariationEnd) {
+    std::swap(c.maxVariationStart, c.maxVariationEnd);
+  }
+}
+
+void CreateDefaultSetup(TextFile& file) {
+  file.Rewrite();
+  for (const std::string& line : DefaultSetupLines()) file.WriteLn(line);
+  file.Close();
+}
+
+std::string TextDirectory(std::string_view dataDir, std::string line) {
+  std::string dir = dataDir == ".\\" ? std::move(line) : std::string(dataDir) + line;
+  // Room is kept for the closing backslash, which every user of the path
+  // relies on.
+  if (dir.size() > kTextDirMax) dir.resize(kTextDirMax);
+  if (dir.empty() || dir.back() != '\\') {
+    if (dir.size() == kTextDirMax) dir.pop_back();
+    dir += '\\';
+  }
+  return dir;
+}
+
+}  // namespace
+
+const std::array<std::string, 16>& DefaultSetupLines() {
+  static const std::array<std::string, 16> lines = {
+      "{ Cesta k textovym souborum }",
+      ".",
+      "{ Zvuk: On/Off [Off] }",
+      "Off",
+      "{ Klavesnice }",
+      platform::Cp("standardní"),
+      "{ Profi mod - na konci radku necekat na <Enter>: Yes/No/Don't care [No] }",
+      "No",
+      "{ Definice barev: LGR DGR WHT BLK LRD RED }",
+      "7 56 63 0 60 4 ",
+      "{ Maximalni % chyb: na zacatku, na konci [1.20 0.60] }",
+      "1.20 0.60",
+      "{ Minimalni rychlost v CPM: na zacatku, na konci [60 300] }",
+      "60 300",
+      "{ Maximalni variacni koeficient v %: na zacatku, na konci [90 40] }",
+      "90 40",
+  };
+  return lines;
+}
+
+bool StablesListed() {
+  TextFile file("staje.vx2");
+  if (file.TryReset() != 0) return false;
+  bool listed = false;
+  if (!file.Eof()) {
+    const std::string first = file.Read(19);
+    const size_t blank = first.find(' ');
+    const std::string name = blank == std::string::npos ? std::string() : first.substr(0, blank);
+    const std::string startDir = platform::dos::GetDir();
+    if (!name.empty() && platform::dos::TryChDir(name) == 0) listed = true;
+    platform::dos::ChDir(startDir);
+  }
+  file.Close();
+  return listed;
+}
+
+void ReadConfiguration(Configuration& config, std::string_view dataDir,
+                       platform::VideoAdapter& video) {
+  config.setupFile.reset();
+  config.stablesAvailable = StablesListed();
+
+  std::string path = std::string(dataDir) + kSetupName;
+  auto file = std::make_unique<TextFile>(path);
+  if (file->TryReset() != 0) {
+    path = kSetupName;
+    file = std::make_unique<TextFile>(path);
+    if (file->TryReset() != 0) {
+      CreateDefaultSetup(*file);
+      file->Reset();
+    }
+  }
+
+  SkipLine(*file);
+  std::string dirLine = file->ReadLn(kTextDirMax);
+  SkipLine(*file);
+  config.soundOn = platform::UpperAscii(file->ReadLn(3)) == "ON";
+  config.textDir = TextDirectory(dataDir, std::move(dirLine));
+  SkipLine(*file);
+  SkipLine(*file);
+  SkipLine(*file);
+  const std::string lineEnd = platform::UpperAscii(file->ReadLn(3));
+  config.joinLines = lineEnd == "YES";
+  config.hybridLineEnd = lineEnd != "YES" && lineEnd != "NO";
+
+  SetDefaultDifficulty(config);
+  if (file->Eof()) {
+    file->Close();
+    config.colours.paletteValue = shell::kDefaultPaletteValue;
+    AppendDefaultLines(path, kColourCommentLine);
+  } else {
+    SkipLine(*file);  // line 9
+    if (file->Eof()) {
+      // A file cut after the colour comment would otherwise get the
+      // difficulty comment as its colour line, and never start again.
+      file->Close();
+      config.colours.paletteValue = shell::kDefaultPaletteValue;
+      AppendDefaultLines(path, kColourValuesLine);
+    } else {
+      for (uint8_t& value : config.colours.paletteValue) {
+        value = static_cast<uint8_t>(file->ReadInt() & 0xFF);
+      }
+      SkipLine(*file);
+      if (file->Eof()) {
+        file->Close();
+        AppendDefaultLines(path, kDifficultyFirstLine);
+      } else {
+        ReadDifficulty(*file, config);
+        file->Close();
+      }
+    }
+  }
+
+  file->Reset();
+  for (int line = 1; line <= 4; ++line) SkipLine(*file);
+  config.setupFile = std::move(file);
+
+  shell::ApplyPaletteValues(video, config.colours);
+  shell::ReadBackShownColours(video, config.colours);
+}
+
+}  // namespace course_data

@@ -1,0 +1,64 @@
+// The course settings file "Setup.VX2": located, created or completed with
+// defaults, read once at start-up, and the six screen colours put on the
+// adapter.
+//
+// Hand-over to the keyboard reader: ReadConfiguration leaves the file open
+// in Configuration::setupFile, positioned at the start of line 5 (the
+// keyboard comment). ReadKeyboard (course_data/keyboard_file.h) must run
+// next: it reads lines 5 and 6 from that file and closes it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_files.h"
+#include "platform/video.h"
+#include "shell/colours.h"
+
+namespace course_data {
+
+inline constexpr double kDefaultMaxErrorStart = 1.20, kDefaultMaxErrorEnd = 0.60;
+inline constexpr uint16_t kDefaultMinSpeedStart = 60, kDefaultMinSpeedEnd = 300;
+inline constexpr uint16_t kDefaultMaxVariationStart = 90, kDefaultMaxVariationEnd = 40;
+
+inline constexpr size_t kTextDirMax = 80;
+
+struct Configuration {
+  std::string textDir = "\\";  // own text files, always ending in "\"
+  bool soundOn = false;
+  bool joinLines = false;      // no Enter at line ends
+  bool hybridLineEnd = false;  // Enter or space ends a line
+  // colours.paletteValue: the six palette values of line 10 (LGR DGR WHT
+  // BLK LRD RED); colours.shown: the red, green and blue parts (0..63) the
+  // adapter shows for each, read back after applying them.
+  shell::ScreenColours colours;
+  double maxErrorStart = kDefaultMaxErrorStart, maxErrorEnd = kDefaultMaxErrorEnd;
+  uint16_t minSpeedStart = kDefaultMinSpeedStart, minSpeedEnd = kDefaultMinSpeedEnd;
+  uint16_t maxVariationStart = kDefaultMaxVariationStart;
+  uint16_t maxVariationEnd = kDefaultMaxVariationEnd;
+  bool stablesAvailable = false;
+  // Open at line 5 between ReadConfiguration and ReadKeyboard; null after.
+  std::unique_ptr<platform::dos::TextFile> setupFile;
+};
+
+// The 16 lines tutor writes into a new "Setup.VX2" (CP852, without line
+// ends).
+const std::array<std::string, 16>& DefaultSetupLines();
+
+// Whether the stables file "staje.vx2" of the current directory names, as
+// the text before the first blank of its first line (read up to 19
+// characters), a directory that can be entered. The current directory is
+// the same afterwards (failing to return to it is a run-time error).
+bool StablesListed();
+
+// Fills config from dataDir + "Setup.VX2" (else ".\Setup.VX2", else a new
+// ".\Setup.VX2" with defaults), appending the sections a short file lacks,
+// checks the stables, puts the colours on the adapter and reads back what
+// they show. dataDir is ".\" or ".\DIR\...\". A number that is not one
+// ends through RunError 106.
+void ReadConfiguration(Configuration& config, std::string_view dataDir,
+                       platform::VideoAdapter& video);
+
+}  // namespace course_data

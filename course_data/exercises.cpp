@@ -1,0 +1,383 @@
+#include "course_data/exercises.h"
+
+#include <algorithm>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/errors.h"
+#include "platform/pascal_format.h"
+#include "shell/pictures.h"
+#include "shell/screen_kit.h"
+#include "shell/termination.h"
+
+namespace course_data {
+namespace {
+
+using platform::dos::TextFile;
+
+// Passes over the rest of the current line and its end.
+void SkipLine(TextFile& file) { file.ReadLn(size_t{0}); }
+
+constexpr const char* kExerciseName = "Cviceni.VX2";
+constexpr const char* kIndexName = "Cvic_idx.VX2";
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidNumber = 106;
+constexpr size_t kTitleLength = 14;
+constexpr int kMaxLessonLines = LessonBuffer::kLines;
+constexpr int kMinLessons = 10, kMaxLessons = 236;
+constexpr int kLinesPerProgressStep = 120;
+
+const std::string& IndexHeader() {
+  static const std::string text = platform::Cp("{ Vortaxa II: Texty pro opisování - delky lekci }");
+  return text;
+}
+const std::string& TitlesHeader() {
+  static const std::string text = platform::Cp("{ Obsah jednotlivých cvičení }");
+  return text;
+}
+
+bool IsSeparator(std::string_view line) { return line.substr(0, 3) == "---"; }
+
+// The closing separator names no lesson; without the blank in column 4
+// ("---end") columns 5-7 are no longer "end" and it counts as a lesson.
+bool ClosesCourse(std::string_view line) {
+  const std::string_view key = line.size() > 4 ? line.substr(4, 3) : std::string_view();
+  return key == "end" || key == "kon";
+}
+
+std::string TitleOf(std::string_view separator) {
+  return std::string(separator.size() > 4 ? separator.substr(4, kTitleLength) : std::string_view());
+}
+
+// The whole current line, however long, then on to the next one.
+std::string ReadWholeLine(TextFile& file) {
+  std::string line;
+  while (!file.Eoln()) line += file.Read(255);
+  SkipLine(file);
+  return line;
+}
+
+// The numbers of index line 2, in order. A token that is not a whole
+// number is a run-time error, as when the numbers are read one by one.
+std::vector<int64_t> ParseLineCounts(const std::string& line, const std::string& path) {
+  std::vector<int64_t> counts;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
+    size_t j = i;
+    const bool negative = line[j] == '-';
+    if (line[j] == '-' || line[j] == '+') ++j;
+    if (j == end) throw platform::RunError(kInvalidNumber, "Read " + path);
+    int64_t value = 0;
+    for (; j < end; ++j) {
+      if (line[j] < '0' || line[j] > '9') throw platform::RunError(kInvalidNumber, "Read " + path);
+      value = std::min<int64_t>(value * 10 + (line[j] - '0'), int64_t{1} << 40);
+    }
+    counts.push_back(negative ? -value : value);
+    i = end;
+  }
+  return counts;
+}
+
+std::vector<int64_t> ReadLineCounts(TextFile& index) {
+  SkipLine(index);
+  return ParseLineCounts(ReadWholeLine(index), index.Path());
+}
+
+// Line n (1-based) of a text file, up to maxLen characters; "" past its end.
+std::string ReadLineNo(const std::string& path, int n, size_t maxLen) {
+  TextFile file(path);
+  file.Reset();
+  for (int i = 1; i < n && !file.Eof(); ++i) SkipLine(file);
+  std::string line = file.ReadLn(maxLen);
+  file.Close();
+  return line;
+}
+
+void DiscardIndex(TextFile& index) {
+  if (index.IsOpen()) index.Close();
+  platform::dos::TryErase(index.Path());
+}
+
+// Another workstation holds the index: tell so for a second, then the
+// caller runs the whole load again.
+void ShowCollision(platform::Platform& p, ExerciseLibrary& library) {
+  platform::TextScreen& s = p.screen;
+  shell::DrawFrame(p, 69, 1, 80, 3, 15, 8);
+  s.GotoXY(1, 1);
+  s.TextColor(0 + 128);
+  s.Write(" *kolize*");
+  s.FullWindow();
+  p.Delay(1000);
+  library.retryFlag = true;
+}
+
+int64_t FileSizeInBytes(const std::string& path) {
+  platform::dos::RecordFile bytes(path, 1);
+  bytes.ResetReadOnly();
+  const int64_t size = bytes.FileSize();
+  bytes.Close();
+  return size;
+}
+
+void BuildIndex(platform::Platform& p, ExerciseLibrary& library, TextFile& index,
+                TextFile& exercises) {
+  exercises.Close();
+  const int64_t size = FileSizeInBytes(exercises.Path());
+  exercises.Reset();
+  ProgressBar(p, 0);
+
+  index.Close();
+  if (index.TryRewrite() != 0) {
+    exercises.Close();
+    ShowCollision(p, library);
+    return;
+  }
+
+  // A failure half-way must not leave a short index that later runs would
+  // take for the course.
+  try {
+    index.WriteLn(IndexHeader());
+    int64_t bytesRead = 0;
+    int64_t lines = 0;
+    int separators = 0;
+    std::vector<std::string> titles;
+    std::string fault;
+    while (!exercises.Eof()) {
+      const std::string line = exercises.ReadLn(255);
+      bytesRead += static_cast<int64_t>(line.size()) + 1;
+      if (!IsSeparator(line)) {
+        ++lines;
+        continue;
+      }
+      if (!ClosesCourse(line)) titles.push_back(TitleOf(line));
+      if (size > 0) ProgressBar(p, static_cast<int>(bytesRead * kProgressBarWidth / size));
+      ++separators;
+      if (separators == 1 && lines > 0) {
+        fault = platform::Cp("Soubor se cvičeními musí začínat oddělovačem ---");
+        break;
+      }
+      if (lines > kMaxLessonLines) {
+        fault = platform::Cp("Soubor se cvičeními: lekce ") + platform::IntStr(separators - 1) +
+                platform::Cp(" má víc než 255 řádků");
+        break;
+      }
+      if (separators != 1) index.Write(platform::IntStr(lines) + " ");
+      lines = 0;
+    }
+    const int count = separators - 1;
+    if (fault.empty() && (count < kMinLessons || count > kMaxLessons)) {
+      fault = platform::Cp("Počet lekcí v souboru musí být v rozmezí 10..236");
+    }
+    if (!fault.empty()) {
+      DiscardIndex(index);
+      exercises.Close();
+      shell::Terminate(p, fault);
+    }
+    library.lessonCount = static_cast<uint8_t>(count);
+    index.WriteLn();
+    index.WriteLn(TitlesHeader());
+    for (int k = 1; k <= count; ++k) {
+      index.WriteLn(static_cast<size_t>(k) <= titles.size() ? titles[k - 1] : std::string());
+    }
+    index.Close();
+  } catch (const platform::RunError&) {
+    DiscardIndex(index);
+    throw;
+  }
+  exercises.Close();
+}
+
+void ReadExistingIndex(ExerciseLibrary& library, TextFile& index, TextFile& exercises) {
+  SkipLine(index);
+  const std::string counts = ReadWholeLine(index);
+  library.lessonCount = static_cast<uint8_t>(std::count(counts.begin(), counts.end(), ' '));
+  index.Close();
+  exercises.Close();
+}
+
+// Loads up to 255 lines of a whole text file into the buffer.
+uint8_t LoadWholeFile(const std::string& path, LessonBuffer& lessonLines) {
+  TextFile file(path);
+  file.Reset();
+  int n = 0;
+  while (!file.Eof() && n < kMaxLessonLines) lessonLines.SetLine(++n, file.ReadLn(LessonBuffer::kMaxLineLength));
+  file.Close();
+  return static_cast<uint8_t>(n);
+}
+
+// The lesson of the typist's last attempt: the groups of four lines after
+// the record's three header lines, an open attempt line counting as one.
+uint8_t LastAttemptLesson(const std::string& recordPath) {
+  TextFile record(recordPath);
+  record.Reset();
+  for (int i = 0; i < 3; ++i) SkipLine(record);
+  int64_t lines = 0;
+  while (!record.Eof()) {
+    SkipLine(record);
+    ++lines;
+  }
+  record.Close();
+  return static_cast<uint8_t>(std::clamp<int64_t>((lines + 3) / 4, 1, 255));
+}
+
+void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, LessonState& lesson,
+                      LessonBuffer& lessonLines) {
+  const int lessonNo = lesson.lessonNo;
+  TextFile index(library.indexPath);
+  index.Reset();
+  const std::vector<int64_t> counts = ReadLineCounts(index);
+  index.Close();
+  auto countOf = [&](int l) -> int64_t {
+    return l >= 1 && static_cast<size_t>(l) <= counts.size() ? counts[l - 1] : 0;
+  };
+  int64_t before = 0;
+  for (int l = 1; l < lessonNo; ++l) before += countOf(l);
+  const int64_t lines = countOf(lessonNo);
+  if (lines < 0 || lines > kMaxLessonLines || before < 0) {
+    shell::Terminate(p, platform::Cp("Soubor Cvic_idx.VX2 je poškozen (lekce ") +
+                            platform::IntStr(lessonNo) + ")");
+  }
+
+  ProgressBar(p, 0);
+  p.screen.FullWindow();
+
+  TextFile exercises(library.exercisePath);
+  exercises.Reset();
+  const int64_t skip = lessonNo == 0 ? 0 : lessonNo + before;
+  for (int64_t i = 1; i <= skip; ++i) {
+    SkipLine(exercises);
+    if (i % kLinesPerProgressStep == 0) {
+      ProgressBar(p, static_cast<int>(platform::RoundHalfEven(
+                         static_cast<double>(kProgressBarWidth) / static_cast<double>(skip - 1) *
+                         static_cast<double>(i))));
+    }
+  }
+  const int n = lessonNo == 0 ? 0 : static_cast<int>(lines);
+  for (int k = 1; k <= n; ++k) lessonLines.SetLine(k, exercises.ReadLn(LessonBuffer::kMaxLineLength));
+  lesson.lastLine = static_cast<uint8_t>(n);
+  exercises.Close();
+}
+
+}  // namespace
+
+void ProgressBar(platform::Platform& p, int value) {
+  platform::TextScreen& s = p.screen;
+  if (value == 0) {
+    const std::span<const uint8_t> picture = shell::ProgressPicture();
+    shell::Uncrunch(p, picture.data(), picture.size());
+  } else if (value >= 1 && value <= kProgressBarWidth) {
+    for (int i = 1; i <= value; ++i) {
+      s.GotoXY(i + 2, 13);
+      s.TextColor(15);
+      s.WriteChar(0xDC);
+      s.GotoXY(i + 2, 14);
+      s.TextColor(8);
+      s.WriteChar(0xDF);
+    }
+  }
+  shell::ParkCursor(p);
+}
+
+void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::string_view dataDir) {
+  library.retryFlag = false;
+  const std::string dir(dataDir);
+  {
+    TextFile probe(dir + "cviceni.vx2");
+    library.exercisesElsewhere = probe.TryReset() != 0;
+    if (probe.IsOpen()) probe.Close();
+  }
+
+  auto index = std::make_unique<TextFile>(dir + kIndexName);
+  bool build = false;
+  if (index->TryReset() != 0) {
+    index = std::make_unique<TextFile>(kIndexName);
+    const bool hereToo = index->TryReset() == 0;
+    if (!(hereToo && library.exercisesElsewhere)) {
+      if (index->IsOpen()) index->Close();
+      index = std::make_unique<TextFile>(library.exercisesElsewhere ? std::string(kIndexName)
+                                                                    : dir + kIndexName);
+      const int code = index->TryRewrite();
+      // Held by a workstation that is building it right now.
+      if (code == kAccessDenied) {
+        ShowCollision(p, library);
+        return;
+      }
+      if (code != 0) index->Rewrite();
+      build = true;
+    }
+  }
+
+  library.indexPath = index->Path();
+  library.exercisePath = library.exercisesElsewhere ? std::string(kExerciseName) : dir + kExerciseName;
+  TextFile exercises(library.exercisePath);
+  if (exercises.TryReset() != 0) {
+    DiscardIndex(*index);
+    shell::Terminate(p, platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
+  }
+  if (build) {
+    BuildIndex(p, library, *index, exercises);
+  } else {
+    ReadExistingIndex(library, *index, exercises);
+  }
+}
+
+void LoadExerciseIndexUntilDone(platform::Platform& p, ExerciseLibrary& library,
+                                std::string_view dataDir) {
+  library.retryFlag = true;
+  while (library.retryFlag) LoadExerciseIndex(p, library, dataDir);
+}
+
+std::string LoadLessonTitle(const ExerciseLibrary& library, const LessonState& lesson,
+                            const OwnLessonFiles& own) {
+  switch (lesson.lessonKind) {
+    case 'T': {
+      std::string_view path = own.ownTextPath;
+      if (path.substr(0, own.textDir.size()) == own.textDir) path.remove_prefix(own.textDir.size());
+      return std::string(path.substr(0, kTitleLength));
+    }
+    case 'S':
+      return "resty z minula";
+    case 'D':
+    case 'O':
+      return ReadLineNo(library.indexPath, lesson.lessonNo + 3, kTitleLength);
+    default:
+      return ReadLineNo(library.indexPath, lesson.lessonNo + 4, kTitleLength);
+  }
+}
+
+void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, LessonState& lesson,
+                    LessonBuffer& lessonLines, const OwnLessonFiles& own) {
+  lesson.lastLine = 0;
+  switch (lesson.lessonKind) {
+    case 'D':
+      ++lesson.lessonNo;
+      LoadCourseLesson(p, library, lesson, lessonLines);
+      break;
+    case 'O':
+      lesson.lessonTitle = LoadLessonTitle(library, lesson, own);
+      LoadCourseLesson(p, library, lesson, lessonLines);
+      break;
+    case 'T':
+      lesson.lastLine = LoadWholeFile(own.ownTextPath, lessonLines);
+      break;
+    case 'S': {
+      const std::string slot = own.dataDir + "Pisar_" + own.typistLetter;
+      lesson.lastLine = LoadWholeFile(slot + "s.VX2", lessonLines);
+      lesson.lessonNo = LastAttemptLesson(slot + ".VX2");
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace course_data

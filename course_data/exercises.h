@@ -1,0 +1,76 @@
+// The course's lessons: the exercise file "Cviceni.VX2", its index
+// "Cvic_idx.VX2" (line counts and titles of every lesson), and loading one
+// lesson into the lesson buffer.
+//
+// Exercise file: a separator line (beginning "---", the title in columns
+// 5-18) starts every lesson; a separator whose columns 5-7 are "end" or
+// "kon" closes the last one. A file with lines before its first separator
+// or a lesson of more than 255 lines ends the program with a message
+// rather than giving wrong lessons.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "course_data/lesson_buffer.h"
+#include "platform/platform.h"
+
+namespace course_data {
+
+struct ExerciseLibrary {
+  uint8_t lessonCount = 0;          // 10..236 when built here
+  bool exercisesElsewhere = false;  // the exercise file is not in dataDir
+  bool retryFlag = false;           // met another workstation's build: run again
+  // Where LoadExerciseIndex found (or built) the two files.
+  std::string exercisePath;
+  std::string indexPath;
+};
+
+// The lesson being typed.
+struct LessonState {
+  char lessonKind = 'D';  // 'D' next, 'O' chosen, 'S' weak spots, 'T' own text
+  uint8_t lessonNo = 0;
+  uint8_t lastLine = 0;   // lines loaded into the buffer
+  std::string lessonTitle;  // at most 14 characters
+};
+
+// Where the kinds 'T' and 'S' take their text from.
+struct OwnLessonFiles {
+  std::string ownTextPath;  // 'T': textDir + name + ".txt"
+  std::string textDir;      // cut off ownTextPath for the title
+  std::string dataDir;      // 'S': the typist's files live here
+  char typistLetter = 'A';
+};
+
+inline constexpr int kProgressBarWidth = 76;
+
+// Sets lessonCount, exercisesElsewhere and the file locations, building the
+// index (with the progress screen) when it is missing. When another
+// workstation holds the index being built, shows " *kolize*" for a second
+// and sets retryFlag: the caller then runs it again. dataDir is ".\" or
+// ".\DIR\". Ends the program through Terminate when the exercise file is
+// missing or holds a number of lessons outside 10..236.
+void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::string_view dataDir);
+
+// Runs LoadExerciseIndex until it no longer asks for a retry.
+void LoadExerciseIndexUntilDone(platform::Platform& p, ExerciseLibrary& library,
+                                std::string_view dataDir);
+
+// The title of the lesson for lesson.lessonKind and lesson.lessonNo; a kind
+// other than D, O, S, T (the menu's marker) gives the title of the lesson
+// after lessonNo.
+std::string LoadLessonTitle(const ExerciseLibrary& library, const LessonState& lesson,
+                            const OwnLessonFiles& own);
+
+// Fills the buffer and lesson.lastLine for lesson.lessonKind: 'D' first
+// raises lessonNo by one, 'O' first loads the title, 'S' afterwards sets
+// lessonNo to the lesson of the typist's last attempt. Own texts and
+// weak-spot files keep their first 255 lines.
+void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, LessonState& lesson,
+                    LessonBuffer& lessonLines, const OwnLessonFiles& own);
+
+// 0 draws the progress screen; 1..76 draws the bar that long; other values
+// draw nothing. Always parks the cursor.
+void ProgressBar(platform::Platform& p, int value);
+
+}  // namespace course_data
