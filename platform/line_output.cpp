@@ -1,0 +1,67 @@
+#include "platform/line_output.h"
+
+#include <unistd.h>
+
+#include "platform/cp852.h"
+#include "platform/errors.h"
+
+namespace platform {
+
+std::string TerminalText(std::string_view cp852) {
+  std::string out;
+  out.reserve(cp852.size());
+  for (const char ch : cp852) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code == '\n' || code == '\r' || code == '\b')
+      out += ch;
+    else
+      AppendUtf8(out, AdapterGlyph(code));
+  }
+  return out;
+}
+
+LineOutput::LineOutput(std::FILE* stream) : LineOutput(stream, isatty(fileno(stream)) == 1) {}
+
+LineOutput::LineOutput(std::FILE* stream, bool terminal) : stream_(stream), terminal_(terminal) {}
+
+LineOutput::~LineOutput() { Flush(); }
+
+void LineOutput::Write(std::string_view cp852) {
+  if (cp852.empty()) return;
+  if (terminal_) {
+    const std::string text = TerminalText(cp852);
+    std::fwrite(text.data(), 1, text.size(), stream_);
+    // A terminal shows each piece at once (progress figures, questions).
+    std::fflush(stream_);
+  } else {
+    std::fwrite(cp852.data(), 1, cp852.size(), stream_);
+  }
+  atLineStart_ = cp852.back() == '\n';
+}
+
+void LineOutput::WriteLn(std::string_view cp852) {
+  Write(cp852);
+  Write("\n");
+}
+
+void LineOutput::Back(int n) {
+  if (n > 0) Write(std::string(static_cast<size_t>(n), '\b'));
+}
+
+void LineOutput::Flush() { std::fflush(stream_); }
+
+int RunLineProgram(LineOutput& out, const std::function<int()>& body) {
+  try {
+    const int code = body();
+    out.Flush();
+    return code;
+  } catch (const RunError& e) {
+    if (out.ToTerminal() && !out.AtLineStart()) out.WriteLn();
+    out.Flush();
+    std::fprintf(stderr, "%s\n", e.Report().c_str());
+    std::fflush(stderr);
+    return e.code();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,197 @@
+#include "utilities/srovnej/class_alignment.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include "course_data/typist_record.h"
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/pascal_format.h"
+
+namespace srovnej {
+
+namespace {
+
+using course_data::RecordLineCount;
+
+// The state of one run.
+struct Alignment {
+  int expectedLines = 0;
+  int recordsFound = 0;
+  int recordsProcessed = 0;
+  bool allAligned = true;
+};
+
+// The zero result that completes a lesson nobody typed: no points.
+constexpr course_data::LessonResult kArtificialResult{1, 0.0, 0, 0.0};
+
+// Returns to the directory current at start, however the run ends.
+class StartDirectory {
+ public:
+  StartDirectory() : dir_(platform::dos::GetDir()) {}
+  ~StartDirectory() { platform::dos::TryChDir(dir_); }
+  StartDirectory(const StartDirectory&) = delete;
+  StartDirectory& operator=(const StartDirectory&) = delete;
+
+ private:
+  std::string dir_;
+};
+
+void ShowHelp(platform::LineOutput& out) {
+  for (const std::string& line : HelpLines()) out.WriteLn(line);
+}
+
+void Survey(Alignment& run, platform::LineOutput& out) {
+  for (char letter = course_data::kFirstSlot; letter <= course_data::kLastSlot; ++letter) {
+    const std::string path = course_data::RecordFileName(letter);
+    if (!platform::dos::FileExists(path)) continue;
+    const int lines = static_cast<int>(course_data::ReadRecordLines(path).size());
+    if (lines != run.expectedLines) run.allAligned = false;
+    out.Write(run.recordsFound == 0 ? "- " : "  ");
+    ++run.recordsFound;
+    out.Write("Pisar_");
+    out.Write(std::string(1, letter));
+    out.Write(".vx2: ");
+    out.WriteLn(SurveyVerdict(lines, run.expectedLines));
+  }
+}
+
+void AlignRecords(Alignment& run, platform::LineOutput& out) {
+  for (char letter = course_data::kFirstSlot; letter <= course_data::kLastSlot; ++letter) {
+    const std::string path = course_data::RecordFileName(letter);
+    if (!platform::dos::FileExists(path)) continue;
+    ++run.recordsProcessed;
+    std::vector<std::string> lines = course_data::ReadRecordLines(path);
+    if (static_cast<int>(lines.size()) == run.expectedLines) continue;
+    out.Write(platform::RealStr(run.recordsProcessed * 100.0 / run.recordsFound, 3, 0) + "%");
+    out.Back(4);
+    const std::vector<std::string> aligned = AlignedLines(std::move(lines), run.expectedLines);
+    course_data::ReplaceRecordContent(path, kTempFileName, course_data::JoinRecordLines(aligned, true));
+  }
+}
+
+bool IsYes(std::optional<char> key) {
+  return key && (*key == 'A' || *key == 'a' || *key == 'Y' || *key == 'y');
+}
+
+}  // namespace
+
+std::vector<std::string> HelpLines() {
+  static const char* const kLines[] = {
+      "",
+      "Program: SROVNEJ v1.0 - vydani pro Linux, volne k pouziti ve skolach",
+      "Urceni : utilitka pro ucitele pouzivajici VX II pri vyuce,",
+      "         slouzi k \"dorovnani\" zaznamu cele tridy na urcene",
+      "         cviceni, aby v kazde hodine zacinali vsichni zaci",
+      "         ze stejne pozice",
+      "Syntax : SROVNEJ [adresar] <cislo_dokoncene_lekce>",
+      "Funkce : Vsechny zaznamy v adresari (pokud neni explicitne",
+      "         stanoven, program pouzije aktualni adresar) budou",
+      "         upraveny nasledovne:",
+      "         - vysledky \"nadbytecnych\" lekci budou odstraneny",
+      "         - nedokoncene lekce budou \"umele dokonceny\":",
+      "           ¨ rychlost 0 uhozu za minutu",
+      "           ¨ presnost 0 % chyb",
+      "           ¨ variace  0 %",
+      "           ¨ a tedy   0 bodu do zebricku",
+      "Chyba  : Neexistujici adresar, cislo cviceni mimo rozsah,",
+      "         chybejici parametr nebo neco v tom duchu",
+  };
+  std::vector<std::string> lines;
+  for (const char* line : kLines) lines.push_back(platform::Cp(line));
+  return lines;
+}
+
+std::optional<int> ParseLessonNumber(std::string_view arg) {
+  size_t i = 0;
+  const bool negative = !arg.empty() && arg[0] == '-';
+  if (!arg.empty() && (arg[0] == '-' || arg[0] == '+')) ++i;
+  if (i == arg.size()) return std::nullopt;
+  int value = 0;
+  for (; i < arg.size(); ++i) {
+    if (arg[i] < '0' || arg[i] > '9') return std::nullopt;
+    value = value * 10 + (arg[i] - '0');
+    if (value > kMaxLesson) return std::nullopt;
+  }
+  if (negative && value != 0) return std::nullopt;
+  return value;
+}
+
+std::string SurveyVerdict(int lineCount, int expectedLines) {
+  // An open attempt line leaves the count off the block pattern.
+  const int counted =
+      (lineCount - course_data::kHeaderLineCount) % course_data::kBlockLineCount == 0 ? lineCount
+                                                                                      : lineCount - 1;
+  if (counted < expectedLines)
+    return "chybejici lekce (" + std::to_string((expectedLines - counted) / course_data::kBlockLineCount) + ")";
+  if (counted > expectedLines)
+    return "prebyvajici lekce (" + std::to_string((counted - expectedLines) / course_data::kBlockLineCount) + ")";
+  return "pocet lekci v poradku";
+}
+
+std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expectedLines) {
+  const auto expected = static_cast<size_t>(expectedLines);
+  if (lines.size() > expected) {
+    lines.resize(expected);
+    return lines;
+  }
+  for (int lineNo = static_cast<int>(lines.size()) + 1; lineNo <= expectedLines; ++lineNo)
+    lines.push_back(course_data::BlockLine(kArtificialResult, lineNo));
+  return lines;
+}
+
+Answer ReadAnswer(std::FILE* in) {
+  const bool terminal = isatty(fileno(in)) == 1;
+  if (terminal) tcflush(fileno(in), TCIFLUSH);
+  Answer answer;
+  int c;
+  bool first = true;
+  while ((c = std::fgetc(in)) != EOF && c != '\n') {
+    if (first) answer.key = static_cast<char>(c);
+    first = false;
+  }
+  answer.echoedLineEnd = terminal && c == '\n';
+  return answer;
+}
+
+int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out) {
+  if (args.empty()) {
+    ShowHelp(out);
+    return 0;
+  }
+  StartDirectory startDirectory;
+  if (args.size() >= 2 && !args.front().empty() && platform::dos::TryChDir(args.front()) != 0) {
+    ShowHelp(out);
+    return 0;
+  }
+  const std::optional<int> lessons = ParseLessonNumber(args.back());
+  if (!lessons) {
+    ShowHelp(out);
+    return 0;
+  }
+
+  Alignment run;
+  run.expectedLines = RecordLineCount(*lessons);
+  out.WriteLn();
+  Survey(run, out);
+  if (run.recordsFound == 0 || run.allAligned) return 0;
+
+  out.Write("  Mam to srovnat do late? ");
+  out.Flush();
+  const Answer answer = ReadAnswer(answers);
+  const bool lineAlreadyEnded = answer.echoedLineEnd && out.ToTerminal();
+  if (IsYes(answer.key)) {
+    if (!lineAlreadyEnded) out.WriteLn();
+    out.WriteLn("- Jasna vec.");
+    out.Write("- Oukej...");
+    AlignRecords(run, out);
+  } else {
+    if (!lineAlreadyEnded) out.WriteLn();
+    out.WriteLn("- Radsi ne.");
+    out.WriteLn("- No tak nic.");
+  }
+  out.WriteLn();
+  return 0;
+}
+
+}  // namespace srovnej

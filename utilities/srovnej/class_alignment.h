@@ -1,0 +1,47 @@
+// srovnej: brings every typist record of one directory to exactly n lessons
+// passed, after showing how far each one is and asking the teacher.
+#pragma once
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_output.h"
+
+namespace srovnej {
+
+inline constexpr int kMaxLesson = 236;
+inline constexpr std::string_view kTempFileName = "srovnej.$$$";
+
+// The help text, CP852, one entry per line.
+std::vector<std::string> HelpLines();
+
+// The lesson number argument: a whole decimal number from 0 to kMaxLesson.
+std::optional<int> ParseLessonNumber(std::string_view arg);
+
+// What the survey says of a record of lineCount lines that should have
+// expectedLines: "chybejici lekce (2)", "prebyvajici lekce (1)" or
+// "pocet lekci v poradku". An open attempt line at the end is not counted.
+std::string SurveyVerdict(int lineCount, int expectedLines);
+
+// The lines of the record aligned to expectedLines: blocks beyond cut off,
+// missing ones completed with zero results (an open attempt line becomes
+// the attempt line of its block).
+std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expectedLines);
+
+// The teacher's answer to the question.
+struct Answer {
+  std::optional<char> key;    // none when nothing was typed before the end
+  bool echoedLineEnd = false; // the terminal already showed the Enter
+};
+
+// Reads the answer as one line of `in`, its first character counting.
+// Keys typed on a terminal before the question are dropped first.
+Answer ReadAnswer(std::FILE* in);
+
+// The whole run for the arguments after the program name (CP852). Returns
+// the exit code; I/O errors on the records throw platform::RunError.
+int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out);
+
+}  // namespace srovnej

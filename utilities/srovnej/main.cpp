@@ -1,0 +1,18 @@
+// srovnej [directory] <lesson>: aligns the typist records of a class.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/cp852.h"
+#include "platform/line_output.h"
+#include "utilities/srovnej/class_alignment.h"
+
+int main(int argc, char** argv) {
+  // A reader that goes away must not stop the run between two records.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(platform::Cp(argv[i]));
+  platform::LineOutput out(stdout);
+  return platform::RunLineProgram(out, [&] { return srovnej::Run(args, stdin, out); });
+}

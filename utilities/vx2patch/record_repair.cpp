@@ -1,0 +1,68 @@
+#include "utilities/vx2patch/record_repair.h"
+
+#include "course_data/typist_record.h"
+
+namespace vx2patch {
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+// Byte i of the file, or -1 where the file has none.
+int ByteAt(std::string_view bytes, long i) {
+  if (i < 0 || i >= static_cast<long>(bytes.size())) return -1;
+  return static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+
+std::string RepairRecordBytes(std::string_view bytes) {
+  const long n = static_cast<long>(bytes.size());
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4 + 2);
+  int crCount = 0;
+  // A break put before a marker of the start line or later: the record then
+  // has lesson lines, and its last line gets no line end added.
+  bool brokeBeforeMarker = false;
+  // The final line end belongs after the third header line, or after a
+  // variation line "=d.dd" (whose "=" stands `distance` bytes back).
+  const auto keepsFinalLineEnd = [&](long i, long distance) {
+    return crCount == course_data::kHeaderLineCount ||
+           (crCount > course_data::kHeaderLineCount &&
+            ByteAt(bytes, i - distance) == course_data::kVariationMarker);
+  };
+
+  for (long i = 0; i < n; ++i) {
+    const char c = bytes[static_cast<size_t>(i)];
+    if (course_data::IsResultMarker(c)) {
+      // Name and password lines may hold any character.
+      if (crCount >= 2 && ByteAt(bytes, i - 1) != kLf) {
+        out += kCr;
+        out += kLf;
+        brokeBeforeMarker = true;
+      }
+      out += c;
+    } else if (c == kCr) {
+      ++crCount;
+      if (i + 1 == n - 1 && !keepsFinalLineEnd(i, 5)) continue;
+      if (crCount >= 2 && ByteAt(bytes, i + 2) == course_data::kAttemptMark) {
+        i += 2;  // the line break and the stray letter go
+        continue;
+      }
+      out += c;
+    } else if (c == kLf) {
+      if (i == n - 1 && !keepsFinalLineEnd(i, 6)) continue;
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  if (crCount < course_data::kHeaderLineCount && !brokeBeforeMarker) {
+    out += kCr;
+    out += kLf;
+  }
+  return out;
+}
+
+}  // namespace vx2patch
