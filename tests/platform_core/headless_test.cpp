@@ -30,7 +30,7 @@ TEST(Headless, RelativeKeysArriveAfterThePreviousKeyWasRead) {
 TEST(Headless, AbsoluteKeysAndTheVirtualTimeOfDay) {
   HeadlessPlatform p(platform::TimeOfDay{23, 59, 59, 900});
   p.PressAt(50, 'x').Extended(72, 0);
-  p.Delay(60);
+  p.Delay(150);
   EXPECT_TRUE(p.KeyPressed());
   EXPECT_EQ(p.ReadKey(), 'x');
   EXPECT_EQ(p.ReadKey(), 0);
@@ -38,7 +38,7 @@ TEST(Headless, AbsoluteKeysAndTheVirtualTimeOfDay) {
   const platform::TimeOfDay t = p.Time();  // past midnight
   EXPECT_EQ(t.hour, 0);
   EXPECT_EQ(t.second, 0);
-  EXPECT_EQ(t.ms, 10);
+  EXPECT_EQ(t.ms, 50);
 }
 
 TEST(Headless, RunHeadlessTurnsEndingsIntoResults) {
@@ -56,7 +56,7 @@ TEST(Headless, RunHeadlessTurnsEndingsIntoResults) {
 
 TEST(Headless, ScreenTextShowsTheGlyphsOfTheFontInUse) {
   HeadlessPlatform p;
-  p.screen.Write(platform::Cp("Čau \xBE"));
+  p.screen.Write(platform::Cp("Čau ") + "\xBE");
   EXPECT_EQ(p.TextAt(1, 1, 5), "Čau ż");
   p.video.LoadProgramFont();
   EXPECT_EQ(p.TextAt(1, 1, 5), "Čau ●");

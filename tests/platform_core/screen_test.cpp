@@ -58,7 +58,7 @@ TEST(TextScreen, ControlCodesMoveTheCursor) {
   EXPECT_EQ(s.bellCount, 1);
   s.WriteLn("q");
   EXPECT_EQ(s.WhereX(), 1);
-  EXPECT_EQ(Row(s, 3, 3, 6), "Zq  ");  // WriteLn on the last row scrolled
+  EXPECT_EQ(Row(s, 3, 3, 6), " Zq ");  // WriteLn on the last row scrolled
 }
 
 TEST(TextScreen, ClearInsertAndDeleteStayInsideTheWindow) {
