@@ -94,7 +94,7 @@ class TextFile {
   // the line end.
   std::string Read(size_t maxLen = 255);
   // ReadLn(s): as Read, then passes over the rest of the line and its end.
-  std::string ReadLn(size_t maxLen = 255);
+  std::string ReadLn(size_t maxLen);
   void ReadLn();     // passes over the rest of the line
   uint8_t ReadChar();  // at a line end returns CR (then LF), at Eof 26
   // Numbers: skip blanks, tabs and line ends, read a token up to the next

@@ -1,0 +1,105 @@
+// Files of fixed-size records and whole-file reads.
+#include <cstring>
+
+#include "platform/dos_files.h"
+#include "temp_dir.h"
+
+namespace dos = platform::dos;
+
+namespace {
+
+using RecordFileTest = TempDirTest;
+
+TEST_F(RecordFileTest, RecordsAreWrittenReadAndPositioned) {
+  dos::RecordFile f("HOF.VX2", 4);
+  f.Rewrite();
+  f.Write("aaaabbbb", 2);
+  f.Write("cccc");
+  EXPECT_EQ(f.FileSize(), 3);
+  EXPECT_EQ(f.FilePos(), 3);
+  EXPECT_TRUE(f.Eof());
+  f.Close();
+  EXPECT_EQ(ReadRaw("HOF.VX2"), "aaaabbbbcccc");
+
+  f.Reset();
+  EXPECT_EQ(f.FilePos(), 0);
+  EXPECT_FALSE(f.Eof());
+  f.Seek(1);
+  char rec[9] = {};
+  f.Read(rec);
+  EXPECT_EQ(std::string(rec, 4), "bbbb");
+  f.Seek(0);
+  f.Write("AAAA");  // overwrites in place
+  EXPECT_EQ(f.FilePos(), 1);
+  EXPECT_EQ(f.ReadSome(rec, 5), 2u);
+  EXPECT_EQ(std::string(rec, 8), "bbbbcccc");
+  EXPECT_TRUE(f.Eof());
+  f.Seek(3);
+  f.Write("dddd");  // at the end: extends
+  f.Seek(2);
+  f.Truncate();
+  EXPECT_EQ(f.FileSize(), 2);
+  f.Close();
+  EXPECT_EQ(ReadRaw("HOF.VX2"), "AAAAbbbb");
+}
+
+TEST_F(RecordFileTest, ShortReadsAreReadErrorsAndACutRecordIsNotCounted) {
+  WriteRaw("r.bin", "1234567890");  // two records of 4 and two bytes over
+  dos::RecordFile f("R.BIN", 4);
+  f.ResetReadOnly();
+  EXPECT_EQ(f.FileSize(), 2);
+  char buf[20] = {};
+  EXPECT_EQ(f.ReadSome(buf, 5), 2u);
+  EXPECT_EQ(std::string(buf, 8), "12345678");
+  EXPECT_EQ(f.FilePos(), 2);
+  EXPECT_TRUE(f.Eof());
+  EXPECT_EQ(f.ReadSome(buf, 1), 0u);
+  f.Seek(1);
+  EXPECT_EQ(ErrorOf([&] { f.Read(buf, 2); }), 100);
+  f.Seek(2);
+  EXPECT_EQ(ErrorOf([&] { f.Read(buf); }), 100);
+  f.Close();
+}
+
+TEST_F(RecordFileTest, ReadOnlyAndClosedFilesRefuseTheirMisuse) {
+  WriteRaw("r.bin", "abcd");
+  dos::RecordFile f("r.bin", 4);
+  char buf[4];
+  EXPECT_EQ(ErrorOf([&] { f.Read(buf); }), 103);
+  EXPECT_EQ(ErrorOf([&] { f.FileSize(); }), 103);
+  EXPECT_EQ(ErrorOf([&] { f.Close(); }), 103);
+  f.ResetReadOnly();
+  EXPECT_EQ(ErrorOf([&] { f.Write("wxyz"); }), 5);
+  EXPECT_EQ(ErrorOf([&] { f.Truncate(); }), 5);
+  EXPECT_EQ(ErrorOf([&] { f.Seek(-1); }), 201);
+  f.Close();
+  EXPECT_EQ(ReadRaw("r.bin"), "abcd");
+  EXPECT_EQ(dos::RecordFile("missing.bin", 4).TryReset(), 2);
+  EXPECT_EQ(dos::RecordFile("missing.bin", 4).TryResetReadOnly(), 2);
+  EXPECT_FALSE(Exists("missing.bin"));
+}
+
+TEST_F(RecordFileTest, RewriteEmptiesAnExistingFile) {
+  WriteRaw("Pisar_A.VX2", "old records");
+  dos::RecordFile f("pisar_a.vx2", 1);
+  f.Rewrite();
+  EXPECT_EQ(f.FileSize(), 0);
+  f.Write("n", 1);
+  f.Close();
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), "n");
+  EXPECT_EQ(Names("."), std::vector<std::string>{"Pisar_A.VX2"});
+}
+
+TEST_F(RecordFileTest, WholeFilesAreReadByteForByte) {
+  const std::string bytes = std::string("a\r\nb\x1A\0c", 7) + std::string(100000, 'z');
+  WriteRaw("Cvic_idx.VX2", bytes);
+  EXPECT_EQ(dos::ReadWholeFile("CVIC_IDX.vx2"), bytes);
+  std::string out = "untouched";
+  EXPECT_EQ(dos::TryReadWholeFile("nic.vx2", out), 2);
+  EXPECT_EQ(out, "untouched");
+  WriteRaw("empty", "");
+  EXPECT_EQ(dos::TryReadWholeFile("EMPTY", out), 0);
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Share modes between programs: a file being written cannot be opened,
+// a file being read cannot be written, readers share.
+#include <memory>
+
+#include "other_process.h"
+#include "platform/dos_files.h"
+#include "temp_dir.h"
+
+namespace dos = platform::dos;
+
+namespace {
+
+using ShareLockTest = TempDirTest;
+
+enum class Open {
+  kTextReset, kTextRewrite, kTextAppend, kRecordReset, kRecordReadOnly, kRecordRewrite,
+  kWholeFile, kErase, kRename,
+};
+
+const char* Name(Open op) {
+  switch (op) {
+    case Open::kTextReset: return "text reset";
+    case Open::kTextRewrite: return "text rewrite";
+    case Open::kTextAppend: return "text append";
+    case Open::kRecordReset: return "record reset";
+    case Open::kRecordReadOnly: return "record read-only";
+    case Open::kRecordRewrite: return "record rewrite";
+    case Open::kWholeFile: return "whole file";
+    case Open::kErase: return "erase";
+    case Open::kRename: return "rename";
+  }
+  return "?";
+}
+
+bool Reads(Open op) {
+  return op == Open::kTextReset || op == Open::kRecordReadOnly;
+}
+
+// Performs op on the shared file; what it opened stays open in keep.
+int Do(Open op, std::shared_ptr<void>& keep) {
+  const char* path = "SHARED.vx2";
+  switch (op) {
+    case Open::kTextReset:
+    case Open::kTextRewrite:
+    case Open::kTextAppend: {
+      auto f = std::make_shared<dos::TextFile>(path);
+      keep = f;
+      return op == Open::kTextReset ? f->TryReset()
+             : op == Open::kTextRewrite ? f->TryRewrite()
+                                         : f->TryAppend();
+    }
+    case Open::kRecordReset:
+    case Open::kRecordReadOnly:
+    case Open::kRecordRewrite: {
+      auto f = std::make_shared<dos::RecordFile>(path, 1);
+      keep = f;
+      return op == Open::kRecordReset ? f->TryReset()
+             : op == Open::kRecordReadOnly ? f->TryResetReadOnly()
+                                            : f->TryRewrite();
+    }
+    case Open::kWholeFile: {
+      std::string content;
+      return dos::TryReadWholeFile(path, content);
+    }
+    case Open::kErase: return dos::TryErase(path);
+    case Open::kRename: return dos::TryRename(path, "Moved.VX2");
+  }
+  return -1;
+}
+
+TEST_F(ShareLockTest, AFileHeldByAnotherProgramIsRefusedAsAccessDenied) {
+  struct Case {
+    Open holder;
+    Open other;
+    int code;
+  };
+  const Case cases[] = {
+      {Open::kTextRewrite, Open::kTextReset, 5},
+      {Open::kTextRewrite, Open::kTextRewrite, 5},
+      {Open::kTextRewrite, Open::kRecordReadOnly, 5},
+      {Open::kTextRewrite, Open::kWholeFile, 5},
+      {Open::kTextAppend, Open::kTextReset, 5},
+      {Open::kRecordReset, Open::kTextReset, 5},
+      {Open::kRecordRewrite, Open::kRecordReset, 5},
+      {Open::kTextReset, Open::kTextRewrite, 5},
+      {Open::kTextReset, Open::kTextAppend, 5},
+      {Open::kTextReset, Open::kRecordReset, 5},
+      {Open::kTextReset, Open::kRecordRewrite, 5},
+      {Open::kTextReset, Open::kErase, 5},
+      {Open::kTextReset, Open::kRename, 5},
+      {Open::kRecordReadOnly, Open::kTextReset, 0},
+      {Open::kTextReset, Open::kWholeFile, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(Name(c.holder)) + " / " + Name(c.other);
+    WriteRaw("Shared.VX2", "shared\r\n");
+    OtherProcess holder([&] {
+      auto* keep = new std::shared_ptr<void>;  // left open until the child ends
+      return Do(c.holder, *keep);
+    });
+    ASSERT_EQ(holder.openCode(), 0) << label;
+    {
+      std::shared_ptr<void> keep;
+      EXPECT_EQ(Do(c.other, keep), c.code) << label;
+    }
+    // A refused writer has not emptied the file that is being read.
+    if (Reads(c.holder)) {
+      EXPECT_EQ(ReadRaw("Shared.VX2"), "shared\r\n") << label;
+    }
+    holder.Release();
+    // Once the other program has closed the file, the same open succeeds.
+    std::shared_ptr<void> keep;
+    EXPECT_EQ(Do(c.other, keep), 0) << label << " after release";
+  }
+}
+
+TEST_F(ShareLockTest, ReadersOfTheSameProgramShareAndClosingReleases) {
+  WriteRaw("Shared.VX2", "shared\r\n");
+  dos::TextFile first("shared.vx2");
+  dos::TextFile second("Shared.VX2");
+  first.Reset();
+  EXPECT_EQ(second.TryReset(), 0);
+  EXPECT_EQ(second.ReadLn(255), "shared");
+  first.Close();
+  second.Close();
+  OtherProcess writer([] {
+    auto* f = new dos::TextFile("Shared.VX2");
+    return f->TryRewrite();
+  });
+  EXPECT_EQ(writer.openCode(), 0);
+}
+
+}  // namespace
