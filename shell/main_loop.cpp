@@ -1,0 +1,141 @@
+#include "shell/main_loop.h"
+
+#include "platform/cp852.h"
+#include "shell/screen_kit.h"
+#include "shell/startup.h"
+#include "shell/termination.h"
+
+namespace shell {
+namespace {
+
+void RunStep(const TutorSteps::Step& step, Tutor& t) {
+  if (step) step(t);
+}
+
+void NextLesson(Tutor& t) {
+  t.commandDone = true;
+  RunStep(t.steps.runAttempt, t);
+}
+
+void ChosenLesson(Tutor& t) {
+  RunStep(t.steps.chooseLesson, t);
+  if (t.commandDone) RunStep(t.steps.runAttempt, t);
+}
+
+void WeakSpots(Tutor& t) {
+  if (!t.weakSpotsAvailable) return;
+  t.commandDone = true;
+  RunStep(t.steps.runAttempt, t);
+}
+
+void OwnText(Tutor& t) {
+  RunStep(t.steps.chooseOwnText, t);
+  if (t.commandDone) RunStep(t.steps.runAttempt, t);
+}
+
+void HallOfFame(Tutor& t) {
+  t.commandDone = true;
+  RunStep(t.steps.showHallOfFame, t);
+}
+
+void Stables(Tutor& t) {
+  t.commandDone = true;
+  RunStep(t.steps.compareStables, t);
+}
+
+void CharAnalysis(Tutor& t) {
+  t.commandDone = true;
+  RunStep(t.steps.showCharAnalysis, t);
+}
+
+void Recall(Tutor& t) {
+  t.commandDone = true;
+  RunStep(t.steps.recallResults, t);
+  ParkCursor(t.platform);
+  WaitKey(t.platform);
+}
+
+void About(Tutor& t) {
+  t.commandDone = true;
+  ShowAbout(t.platform, t.colours);
+}
+
+void DeleteTypist(Tutor& t) {
+  RunStep(t.steps.deleteTypist, t);
+  t.backToLogin = true;
+}
+
+void LeaveMenu(Tutor& t) {
+  t.commandDone = true;
+  t.backToLogin = true;
+}
+
+struct Command {
+  char key;
+  void (*action)(Tutor&);
+};
+
+constexpr Command kDispatch[] = {
+    {'D', NextLesson},   {'O', ChosenLesson}, {'S', WeakSpots}, {'T', OwnText},
+    {'V', HallOfFame},   {'P', Stables},      {'Z', CharAnalysis}, {'C', Recall},
+    {'?', About},        {'R', DeleteTypist}, {'M', LeaveMenu},    {'K', LeaveMenu},
+};
+
+}  // namespace
+
+void Dispatch(Tutor& t) {
+  for (const Command& command : kDispatch) {
+    if (command.key == t.lessonKind) {
+      command.action(t);
+      return;
+    }
+  }
+}
+
+void MainLoop(Tutor& t) {
+  platform::Platform& p = t.platform;
+  do {
+    p.screen.FullWindow();
+    p.screen.ClrScr();
+    // Nobody can log in until the login and the menu exist.
+    if (!t.steps.logIn || !t.steps.readMenuCommand) {
+      t.lessonKind = 'K';
+      return;
+    }
+    t.steps.logIn(t);
+    RunStep(t.steps.showMainScreen, t);
+    ParkCursor(p);
+    WaitKey(p);
+    do {
+      t.backToLogin = false;
+      do {
+        RunStep(t.steps.showMenu, t);
+        RunStep(t.steps.refreshOwnTexts, t);
+        t.steps.readMenuCommand(t);
+        t.commandDone = false;
+        Dispatch(t);
+      } while (!t.commandDone);
+    } while (!t.backToLogin);
+  } while (t.lessonKind != 'K');
+}
+
+void NormalEnd(Tutor& t) {
+  t.lessonLines.reset();
+  t.platform.video.border = 0;
+  ++t.platform.video.revision;
+  Terminate(t.platform, platform::Cp("Řádné ukončení programu"));
+}
+
+int RunTutor(Tutor& t, const std::vector<std::string>& args) {
+  StartUp(t, args);
+  MainLoop(t);
+  NormalEnd(t);
+}
+
+int TutorProgram(platform::Platform& p, const std::vector<std::string>& args) {
+  Tutor t(p);
+  InstallSubsystems(t);
+  return RunTutor(t, args);
+}
+
+}  // namespace shell

@@ -1,0 +1,28 @@
+#include "shell/pictures.h"
+
+namespace shell {
+namespace {
+
+// Generated at build time from shell/pictures/*.txt by the cruncher.
+constexpr uint8_t kSplash[] = {
+#include "pictures/splash.inc"
+};
+constexpr uint8_t kProgress[] = {
+#include "pictures/progress.inc"
+};
+constexpr uint8_t kHardwareTest[] = {
+#include "pictures/hardware_test.inc"
+};
+constexpr uint8_t kPictureGlyphs[] = {
+#include "pictures/picture_glyphs.inc"
+};
+static_assert(sizeof kPictureGlyphs == 176 * 14, "the picture is 16x11 glyphs of 8x14 pixels");
+
+}  // namespace
+
+std::span<const uint8_t> SplashPicture() { return kSplash; }
+std::span<const uint8_t> ProgressPicture() { return kProgress; }
+std::span<const uint8_t> HardwareTestPicture() { return kHardwareTest; }
+std::span<const uint8_t> PictureGlyphs() { return kPictureGlyphs; }
+
+}  // namespace shell

@@ -1,0 +1,51 @@
+// The shared screen operations: frames, pictures, key waits, the error
+// sound and the one-line editor. Every key wait treats code 127
+// (Ctrl+Backspace) as the user's request to end the program.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace shell {
+
+constexpr uint8_t kCtrlBackspace = 127;
+
+// Single-line frame in a light (top and left) and a dark (bottom and
+// right) colour; positions relative to the current window, which then
+// becomes the frame's interior. The interior is not cleared.
+void DrawFrame(platform::Platform& p, int left, int top, int right, int bottom, int light, int dark);
+
+// Decodes a crunched picture onto the screen from the top-left cell.
+// Cells beyond the screen and a code cut short at the end are dropped.
+void Uncrunch(platform::Platform& p, const uint8_t* bytes, size_t length);
+
+// Copies a raw 4000-byte screen image unchanged to the screen.
+void ShowRawScreen(platform::Platform& p, const uint8_t* image4000);
+
+// A blank and a backspace at (1,1) in colour 7: the cursor rests in the
+// top-left corner of the window.
+void ParkCursor(platform::Platform& p);
+
+// Waits for a key, drops everything typed, restores the full-screen
+// window and clears the screen.
+void WaitKey(platform::Platform& p);
+// As WaitKey, but gives up after tenths × 100 ms; 0 returns at once.
+void PauseOrKey(platform::Platform& p, uint8_t tenths);
+// Drops the keys already typed and returns the next one (an extended key
+// returns its leading zero).
+uint8_t ReadKeyChecked(platform::Platform& p);
+
+void ErrorSound(platform::Platform& p);
+
+// Puts the 176 picture glyphs at codes 80-255 of character block 3, which
+// foreground colours 0-7 show.
+void LoadPictureFont(platform::Platform& p);
+
+// Edits text in place in a field of width cells from the cursor position;
+// maxLength 0 means 255. Enter keeps the edit, Esc drops it and sets
+// escaped.
+void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t maxLength, bool& escaped);
+
+}  // namespace shell

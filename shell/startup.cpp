@@ -1,0 +1,272 @@
+#include "shell/startup.h"
+
+#include <new>
+
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/pascal_format.h"
+#include "shell/pictures.h"
+#include "shell/screen_kit.h"
+#include "shell/termination.h"
+
+namespace shell {
+namespace {
+
+using platform::Cp;
+
+void Touch(platform::VideoAdapter& video) { ++video.revision; }
+
+void RunStep(const TutorSteps::Step& step, Tutor& t) {
+  if (step) step(t);
+}
+
+bool EndsWith(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void WriteAt(platform::TextScreen& s, int x, int y, std::string_view cp852) {
+  s.GotoXY(x, y);
+  s.Write(cp852);
+}
+
+void WriteClock(platform::Platform& p) {
+  static constexpr const char* kMonth[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const platform::TimeOfDay now = p.Time();
+  const platform::Date today = p.Today();
+  const int month = today.month >= 1 && today.month <= 12 ? today.month : 1;
+  platform::TextScreen& s = p.screen;
+  WriteAt(s, 14, 21, std::string(kMonth[month - 1]) + " " + platform::IntStr(today.day));
+  WriteAt(s, 6, 21, platform::IntStr(now.hour, 2) + ":" + platform::IntStr(now.minute, 2));
+  if (now.minute < 10) WriteAt(s, 9, 21, "0");
+}
+
+// 64 steps from black to the configured colours; a waiting key skips the
+// pauses, so the fade then ends at once on the exact colours.
+void FadeIn(platform::Platform& p, const ScreenColours& colours) {
+  for (int step = 1; step <= 64; ++step) {
+    for (size_t i = 0; i < colours.paletteValue.size(); ++i) {
+      const platform::Rgb6 target = colours.shown[i];
+      p.video.dac[colours.paletteValue[i]] = {static_cast<uint8_t>(step * target.r / 64),
+                                              static_cast<uint8_t>(step * target.g / 64),
+                                              static_cast<uint8_t>(step * target.b / 64)};
+      Touch(p.video);
+      if (!p.KeyPressed()) p.Delay(2);
+    }
+  }
+}
+
+// The five-line logo of the requirements screen: box-drawing letters in
+// colour 8, marked cells ('#') touched up in colour 15.
+void DrawRequirementsLogo(platform::TextScreen& s) {
+  static constexpr const char* kLogo[5] = {
+      "╔╗ ╔╗ ╔═══╗ ╔═══╗ ╔═══╗ ╔═══╗ ╔╗ ╔╗ ╔═══╗      ╔═╗ ╔═╗",
+      "║║ ║║ ║╔═╗║ ║╔═╗║ ╚╗ ╔╝ ║╔═╗║ ╚╗╚╝╔╝ ║╔═╗║      ║ ║ ║ ║",
+      "║╚╗║║ ║║ ║║ ║╚═╝║  ║ ║  ║╚═╝║  ╚╗╔╝  ║╚═╝║      ║ ║ ║ ║",
+      "╚╗╚╝╔╝ ║╚═╝║ ║╔╗╔╝  ║ ║  ║╔═╗║ ╔╝╚╗  ║╔═╗║      ║ ║ ║ ║",
+      " ╚══╝  ╚═══╝ ╚╝╚═╝  ╚═╝  ╚╝ ╚╝ ╚═╝╚═╝ ╚╝ ╚╝      ╚═╝ ╚═╝",
+  };
+  static constexpr const char* kMarks[5] = {
+      "##.##.#####.#####.#####.#####.##.##.#####......###.###",
+      "#.....#...........#...........#.....#..........#...#..",
+      "#.....#.....#.....#...........#.....#..........#...#..",
+      "......#.....#........#........#.....#..........#...#..",
+      "......................................................",
+  };
+  for (int row = 0; row < 5; ++row) {
+    const std::string glyphs = Cp(kLogo[row]);
+    const std::string_view marks = kMarks[row];
+    const int left = 1 + (76 - static_cast<int>(glyphs.size())) / 2;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      s.TextColor(i < marks.size() && marks[i] == '#' ? 15 : 8);
+      s.GotoXY(left + static_cast<int>(i), row + 1);
+      s.WriteChar(static_cast<uint8_t>(glyphs[i]));
+    }
+  }
+}
+
+}  // namespace
+
+void ParseCommandLine(Tutor& t, const std::vector<std::string>& args) {
+  t.skipHardwareTest = false;
+  t.dataDir = ".\\";
+  for (const std::string& arg : args) {
+    std::string param = platform::UpperAscii(arg);
+    if (EndsWith(param, "NOTEST")) {
+      t.skipHardwareTest = true;
+      continue;
+    }
+    if (!param.empty() && param.front() == '\\') param.erase(0, 1);
+    t.dataDir += param;
+    if (t.dataDir.back() != '\\') t.dataDir += '\\';
+  }
+
+  t.startDir = platform::dos::GetDir();
+  const std::string dir = t.dataDir.substr(0, t.dataDir.size() - 1);
+  if (platform::dos::TryChDir(dir) != 0) t.dataDir = ".\\";
+  t.dataDirFull = platform::dos::GetDir();
+  platform::dos::ChDir(t.startDir);
+}
+
+void AllocateLessonBuffer(Tutor& t) {
+  size_t missing = 0;
+  if (t.maxAvail < Tutor::kLessonBufferBytes) {
+    missing = Tutor::kLessonBufferBytes - t.maxAvail;
+  } else {
+    t.lessonLines.reset(new (std::nothrow) uint8_t[Tutor::kLessonBufferBytes]());
+    if (!t.lessonLines) missing = Tutor::kLessonBufferBytes;
+  }
+  if (missing > 0) {
+    Terminate(t.platform, Cp("Nedostatek paměti v hromadě - chybí ") +
+                              platform::IntStr(static_cast<int64_t>(missing)) + Cp(" bajtů"));
+  }
+}
+
+void ShowSplash(Tutor& t) {
+  platform::Platform& p = t.platform;
+  platform::TextScreen& s = p.screen;
+  for (uint8_t value : t.colours.paletteValue) p.video.dac[value] = {0, 0, 0};
+  p.video.border = t.colours.paletteValue[0];
+  Touch(p.video);
+
+  s.FullWindow();
+  s.TextColor(8);
+  s.TextBackground(7);
+  const auto picture = SplashPicture();
+  Uncrunch(p, picture.data(), picture.size());
+  WriteClock(p);
+
+  DrawFrame(p, 59, 19, 78, 24, 15, 8);
+  s.FullWindow();
+  DrawFrame(p, 61, 21, 76, 23, 8, 15);
+  s.FullWindow();
+  for (int row = 20; row <= 23; ++row) WriteAt(s, 60, row, " ");
+  ParkCursor(p);
+
+  FadeIn(p, t.colours);
+
+  s.TextColor(8);
+  if (!p.KeyPressed()) RunStep(t.steps.showStartupBest, t);
+  ParkCursor(p);
+}
+
+void ShowVersionScreen(platform::Platform& p) {
+  platform::TextScreen& s = p.screen;
+  s.TextBackground(7);
+  s.ClrScr();
+  DrawFrame(p, 2, 1, 79, 25, 8, 15);
+  s.TextColor(8);
+  s.FullWindow();
+
+  DrawFrame(p, 42, 2, 76, 6, 15, 8);
+  s.TextColor(8);
+  WriteAt(s, 1, 1, Cp(" Vortaxa II, verze 2.1"));
+  WriteAt(s, 1, 2, Cp(" kurs psaní všemi deseti prsty"));
+  WriteAt(s, 1, 3, Cp(" svobodný software: šiřte dál!"));
+
+  s.Window(4, 7, 78, 25);
+  s.TextColor(8);
+  static constexpr const char* kLines[] = {
+      "",
+      "    Vážení uživatelé,",
+      "",
+      "    vítejte v nové verzi Vortaxa II. V souvislosti s rozšířením programu",
+      "do škol bych chtěl upozornit na to, že se NEjedná o to, čemu se běžně říká",
+      "\"síťová verze\" - například jsou řešeny jen nejnutnější konflikty souběžné-",
+      "ho zápisu, které mohou nastat při běžném provozu - nedoporučuje se genero-",
+      "vání indexu ke cvičením a rušení záznamů řadovými uživateli.",
+      "",
+      "    Změny: odstranění \"levelů\", nový způsob tvorby lekcí ze slabších míst,",
+      "barevné zvýrazňování pomalu napsaných znaků, spravedlivější systém známko-",
+      "vání, odhad doby dokončení kursu, volitelné řazení textových souborů podle",
+      "názvu, \"hybridní\" mód řádkování (Enter NEBO mezerník), požadavky na postup",
+      "závislé na počtu lekcí, nastavitelná obtížnost kursu (začátek/konec), pro-",
+      "hlížení výsledků posledního opisování kdykoli z hlavního menu...",
+      "",
+      "    Další informace naleznete v souboru README.EXE.",
+  };
+  for (const char* line : kLines) s.WriteLn(Cp(line));
+  ParkCursor(p);
+}
+
+void ShowRequirementsScreen(platform::Platform& p) {
+  platform::TextScreen& s = p.screen;
+  DrawFrame(p, 2, 1, 79, 25, 8, 15);
+  s.TextColor(8);
+  DrawRequirementsLogo(s);
+
+  s.Window(4, 8, 78, 25);
+  s.TextColor(0);
+  s.WriteLn(Cp("     SYSTÉMOVÉ POŽADAVKY:                CHARAKTERISTIKY PROGRAMU:"));
+  s.TextColor(8);
+  s.WriteLn(Cp("     ════════════════════                ═════════════════════════"));
+  s.WriteLn();
+
+  struct Item {
+    int row;
+    int col;
+    bool bullet;
+    const char* text;
+  };
+  static constexpr Item kItems[] = {
+      {4, 1, true, "doporučený procesor 80386+"},
+      {4, 37, true, "podpora až 20 uživatelů (vzájemné"},
+      {5, 37, false, "\"soutěžení\") v každé z až 20 \"stájí\""},
+      {6, 1, true, "256 KB volné paměti RAM"},
+      {6, 37, true, "přes 100 cvičení (>360 KB), sestavo-"},
+      {7, 1, true, "cca 600 KB diskového prostoru"},
+      {7, 37, false, "vání speciálních textů podle potřeby"},
+      {8, 1, false, "(doporučený pevný disk)"},
+      {8, 37, true, "příjemné (ač textové :-) prostředí"},
+      {9, 1, true, "grafická karta EGA (dop. VGA)"},
+      {9, 37, false, "(Latin II verze jen 256 znaků :-( )"},
+      {10, 37, true, "ukládání nejlepších výkonů na disk"},
+      {11, 37, true, "volitelná náročnost kursu"},
+      {13, 37, true, "year 2000 compliant :-)"},
+  };
+  for (const Item& item : kItems) {
+    WriteAt(s, item.col, item.row, (item.bullet ? std::string("\xBE ") : std::string("  ")) + Cp(item.text));
+  }
+  ParkCursor(p);
+}
+
+void StartUp(Tutor& t, const std::vector<std::string>& args) {
+  platform::Platform& p = t.platform;
+  platform::TextScreen& s = p.screen;
+  t.analysisAvailable = false;
+  ParseCommandLine(t, args);
+  if (!t.skipHardwareTest) RunStep(t.steps.hardwareTest, t);
+
+  p.video.LoadProgramFont();
+  Touch(p.video);
+  AllocateLessonBuffer(t);
+
+  // Black without a mode change: colour 1 goes dark, then fills the screen.
+  p.video.dac[1] = {0, 0, 0};
+  Touch(p.video);
+  s.TextBackground(1);
+  s.ClrScr();
+
+  RunStep(t.steps.readConfiguration, t);
+
+  t.startDir = platform::dos::GetDir();
+  ShowSplash(t);
+  PauseOrKey(p, 200);
+  platform::dos::ChDir(t.startDir);
+
+  ShowVersionScreen(p);
+  PauseOrKey(p, 200);
+
+  do {
+    t.retryFlag = false;
+    RunStep(t.steps.loadExerciseIndex, t);
+  } while (t.retryFlag);
+
+  // The index step may leave another background behind.
+  s.TextBackground(7);
+  s.ClrScr();
+  ShowRequirementsScreen(p);
+  PauseOrKey(p, 200);
+}
+
+}  // namespace shell

@@ -1,0 +1,27 @@
+// The start-up of the course: command line, font, lesson buffer and the
+// three introductory screens.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "shell/tutor.h"
+
+namespace shell {
+
+// Parameters (CP852): one ending in NOTEST skips the hardware test, each
+// other one names a directory below the previous one. Sets dataDir,
+// startDir and dataDirFull; a directory that cannot be entered leaves
+// ".\".
+void ParseCommandLine(Tutor& t, const std::vector<std::string>& args);
+
+// Allocates lessonLines, or ends the program when the heap is short.
+void AllocateLessonBuffer(Tutor& t);
+
+void ShowSplash(Tutor& t);
+void ShowVersionScreen(platform::Platform& p);
+void ShowRequirementsScreen(platform::Platform& p);
+
+// The whole start-up sequence, up to the main loop.
+void StartUp(Tutor& t, const std::vector<std::string>& args);
+
+}  // namespace shell

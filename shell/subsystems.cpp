@@ -1,0 +1,26 @@
+#include "shell/tutor.h"
+
+namespace shell {
+
+// Each subsystem joins the course here, one step at a time, as it is
+// built. Until then its step stays empty and is skipped:
+//
+//  - hardwareTest: the hardware test (shell), before the font is loaded.
+//  - readConfiguration: Setup.VX2 (course_data), then the keyboard
+//    definition it names; it also fills t.colours with the palette values
+//    and the colours read back from the DAC, which the splash fades to.
+//  - loadExerciseIndex: the exercise index (course_data); sets
+//    t.retryFlag after a collision so that the step runs again.
+//  - showStartupBest: the hall-of-fame ticker of the splash screen.
+//  - logIn, showMainScreen, showMenu, readMenuCommand: login, main screen
+//    and menu; with logIn and readMenuCommand set the outer loop serves
+//    typists instead of ending after the start-up screens.
+//  - refreshOwnTexts: the own-text list, which also calls CheckDiskSpace.
+//  - runAttempt, chooseLesson, chooseOwnText, showHallOfFame,
+//    compareStables, showCharAnalysis, recallResults, deleteTypist: the
+//    commands of the dispatch table in shell/main_loop.cpp.
+void InstallSubsystems(Tutor& t) {
+  [[maybe_unused]] TutorSteps& steps = t.steps;
+}
+
+}  // namespace shell

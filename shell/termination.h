@@ -1,0 +1,45 @@
+// Every end of the course goes through Terminate; the picture frame
+// screens and the disk-space warning live here too.
+#pragma once
+#include <string_view>
+
+#include "platform/platform.h"
+#include "shell/colours.h"
+
+namespace shell {
+
+// Shows the exit screen with the reason (CP852), waits for two keys
+// (none for the user's own interruption), gives the adapter back its own
+// font and ends the program by throwing platform::ProgramExit{0}.
+[[noreturn]] void Terminate(platform::Platform& p, std::string_view messageCp852);
+// Terminate with "Uživatelské přerušení": Ctrl+Backspace at a key wait.
+[[noreturn]] void TerminateByUser(platform::Platform& p);
+
+// The 350-line screen with the picture at the left and a 40-column text
+// window (30,7)-(69,18) at the right.
+void ShowPictureFrame(platform::Platform& p, const ScreenColours& colours);
+// Waits for a key and returns to the 400-line screen with the program font.
+void ClosePictureFrame(platform::Platform& p, const ScreenColours& colours);
+
+struct SurpriseCheck {
+  bool aborted = false;
+  int speed = 0;            // keystrokes per minute
+  long keystrokes = 0;
+  double variation = 0;     // fraction
+  double maxVariation = 0;  // the lesson's limit
+  double errorPct = 0;
+  double maxErrorPct = 0;   // the lesson's limit
+};
+// Whether a finished attempt earns the record message.
+bool SurpriseDue(const SurpriseCheck& attempt);
+void ShowSurprise(platform::Platform& p, const ScreenColours& colours, int speed);
+
+// The about box (main-menu key '?').
+void ShowAbout(platform::Platform& p, const ScreenColours& colours);
+
+// The warning when the current drive has less than 5000 bytes free; it
+// ends the program. Never shown when the hardware test is skipped.
+void CheckDiskSpace(platform::Platform& p, bool skipHardwareTest);
+[[noreturn]] void ShowDiskFull(platform::Platform& p);
+
+}  // namespace shell

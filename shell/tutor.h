@@ -1,0 +1,88 @@
+// The course program's context: the program-wide state of the shell, the
+// platform it runs on and the places where the other subsystems join in.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/colours.h"
+
+namespace shell {
+
+struct Tutor;
+
+// The steps that other subsystems contribute to the start-up and the main
+// loop. A step stays empty until its subsystem is built and
+// InstallSubsystems (shell/subsystems.cpp) sets it; an empty step is
+// skipped, so the program already runs from start-up to its end.
+struct TutorSteps {
+  using Step = std::function<void(Tutor&)>;
+
+  // Start-up.
+  Step hardwareTest;       // returns when the machine passed, else ends the program
+  Step readConfiguration;  // Setup.VX2, then the keyboard definition it names; fills colours
+  Step showStartupBest;    // the hall-of-fame ticker in the splash screen's panel
+  Step loadExerciseIndex;  // loads or rebuilds the index; sets retryFlag to be run again
+
+  // Outer loop, one pass per typist. Without a login there is nobody to
+  // serve and the program ends after the start-up screens.
+  Step logIn;           // login screen, list of typists, the login itself
+  Step showMainScreen;  // main screen with the progress chart and the course-end estimate
+
+  // Menu loop.
+  Step showMenu;         // the menu and the course-end estimate
+  Step refreshOwnTexts;  // the own-text list (and the disk-space check)
+  Step readMenuCommand;  // reads and confirms a command letter into lessonKind
+
+  // Commands of the dispatch table.
+  Step runAttempt;        // a typing attempt of the kind lessonKind
+  Step chooseLesson;      // 'O': sets commandDone when a lesson was chosen
+  Step chooseOwnText;     // 'T': sets commandDone when a file was chosen
+  Step showHallOfFame;    // 'V'
+  Step compareStables;    // 'P'
+  Step showCharAnalysis;  // 'Z'
+  Step recallResults;     // 'C': result header, pass/fail screen and ranking again
+  Step deleteTypist;      // 'R': sets commandDone
+};
+
+struct Tutor {
+  explicit Tutor(platform::Platform& p) : platform(p) {}
+
+  platform::Platform& platform;
+  TutorSteps steps;
+
+  // Paths (CP852 DOS paths).
+  std::string dataDir = ".\\";  // relative, always ends in "\"
+  std::string startDir;
+  std::string dataDirFull;
+  bool skipHardwareTest = false;
+
+  // The text of the lesson being typed: 255 lines of up to 67 characters
+  // in 68-byte Pascal strings, allocated once at start-up.
+  static constexpr size_t kLessonLineBytes = 68;
+  static constexpr size_t kLessonLineCount = 255;
+  static constexpr size_t kLessonBufferBytes = kLessonLineBytes * kLessonLineCount;  // 17340
+  std::unique_ptr<uint8_t[]> lessonLines;
+  // The largest block the heap can hand out; tests lower it to reach the
+  // out-of-memory path.
+  size_t maxAvail = std::numeric_limits<size_t>::max();
+
+  char lessonKind = 0;  // the menu's command letter, upper case
+  bool commandDone = false;
+  bool backToLogin = false;
+  bool analysisAvailable = false;
+  bool weakSpotsAvailable = false;
+  bool retryFlag = false;
+
+  // The six configured colours; the defaults until the configuration is read.
+  ScreenColours colours = DefaultScreenColours();
+};
+
+// Sets the steps of every subsystem that is built.
+void InstallSubsystems(Tutor& t);
+
+}  // namespace shell
