@@ -11,12 +11,13 @@ namespace {
 using platform::dos::TextFile;
 
 // Passes over the rest of the current line and its end.
-void SkipLine(TextFile& file) { file.ReadLn(size_t{0}); }
+void SkipLine(TextFile& file) { file.ReadLn(); }
 
 constexpr const char* kSetupName = "Setup.VX2";
-constexpr size_t kColourCommentLine = 8;  // index into DefaultSetupLines()
-constexpr size_t kColourValuesLine = 9;
-constexpr size_t kDifficultyFirstLine = 10;
+// Indexes into DefaultSetupLines().
+constexpr int kColourCommentLine = 8;
+constexpr int kColourValuesLine = 9;
+constexpr int kDifficultyFirstLine = 10;
 
 // The last character before the end of the text (code 26 ends it), or -1
 // for an empty text.
@@ -28,13 +29,14 @@ int LastCharacter(const std::string& path) {
 
 // Appends default lines [first, 16) to the closed file at path, after a
 // line break when its last line has none.
-void AppendDefaultLines(const std::string& path, size_t first) {
-  const bool needsBreak = LastCharacter(path) != '\n';
+void AppendDefaultLines(const std::string& path, int first) {
+  const int last = LastCharacter(path);
+  const bool needsBreak = last >= 0 && last != '\n';
   TextFile file(path);
   file.Append();
   if (needsBreak) file.WriteLn();
   const auto& lines = DefaultSetupLines();
-  for (size_t i = first; i < lines.size(); ++i) file.WriteLn(lines[i]);
+  for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i) file.WriteLn(lines[i]);
   file.Close();
 }
 
@@ -144,8 +146,8 @@ bool StablesListed() {
   return listed;
 }
 
-void ReadConfiguration(Configuration& config, std::string_view dataDir,
-                       platform::VideoAdapter& video) {
+void ReadConfiguration(Configuration& config, shell::ScreenColours& colours,
+                       std::string_view dataDir, platform::VideoAdapter& video) {
   config.setupFile.reset();
   config.stablesAvailable = StablesListed();
 
@@ -160,33 +162,43 @@ void ReadConfiguration(Configuration& config, std::string_view dataDir,
     }
   }
 
-  SkipLine(*file);
-  std::string dirLine = file->ReadLn(kTextDirMax);
-  SkipLine(*file);
-  config.soundOn = platform::UpperAscii(file->ReadLn(3)) == "ON";
+  // Lines 1-8 are read whatever is missing (a missing line reads as
+  // empty); firstMissing remembers where the file ended.
+  int firstMissing = 0;
+  auto lineNo = [&](int n) -> TextFile& {
+    if (firstMissing == 0 && file->Eof()) firstMissing = n;
+    return *file;
+  };
+  SkipLine(lineNo(1));
+  std::string dirLine = lineNo(2).ReadLn(kTextDirMax);
+  SkipLine(lineNo(3));
+  config.soundOn = platform::UpperAscii(lineNo(4).ReadLn(3)) == "ON";
   config.textDir = TextDirectory(dataDir, std::move(dirLine));
-  SkipLine(*file);
-  SkipLine(*file);
-  SkipLine(*file);
-  const std::string lineEnd = platform::UpperAscii(file->ReadLn(3));
+  SkipLine(lineNo(5));
+  SkipLine(lineNo(6));
+  SkipLine(lineNo(7));
+  const std::string lineEnd = platform::UpperAscii(lineNo(8).ReadLn(3));
   config.joinLines = lineEnd == "YES";
   config.hybridLineEnd = lineEnd != "YES" && lineEnd != "NO";
 
   SetDefaultDifficulty(config);
   if (file->Eof()) {
+    // The default lines from the first missing one on complete the file
+    // (a file cut before line 8 would otherwise get the colour lines in
+    // the places of the keyboard and line-end lines, and never start
+    // again).
     file->Close();
-    config.colours.paletteValue = shell::kDefaultPaletteValue;
-    AppendDefaultLines(path, kColourCommentLine);
+    colours.paletteValue = shell::kDefaultPaletteValue;
+    AppendDefaultLines(path, firstMissing == 0 ? kColourCommentLine : firstMissing - 1);
   } else {
     SkipLine(*file);  // line 9
     if (file->Eof()) {
-      // A file cut after the colour comment would otherwise get the
-      // difficulty comment as its colour line, and never start again.
+      // Likewise a file cut after the colour comment.
       file->Close();
-      config.colours.paletteValue = shell::kDefaultPaletteValue;
+      colours.paletteValue = shell::kDefaultPaletteValue;
       AppendDefaultLines(path, kColourValuesLine);
     } else {
-      for (uint8_t& value : config.colours.paletteValue) {
+      for (uint8_t& value : colours.paletteValue) {
         value = static_cast<uint8_t>(file->ReadInt() & 0xFF);
       }
       SkipLine(*file);
@@ -204,8 +216,8 @@ void ReadConfiguration(Configuration& config, std::string_view dataDir,
   for (int line = 1; line <= 4; ++line) SkipLine(*file);
   config.setupFile = std::move(file);
 
-  shell::ApplyPaletteValues(video, config.colours);
-  shell::ReadBackShownColours(video, config.colours);
+  shell::ApplyPaletteValues(video, colours);
+  shell::ReadBackShownColours(video, colours);
 }
 
 }  // namespace course_data

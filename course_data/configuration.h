@@ -30,10 +30,6 @@ struct Configuration {
   bool soundOn = false;
   bool joinLines = false;      // no Enter at line ends
   bool hybridLineEnd = false;  // Enter or space ends a line
-  // colours.paletteValue: the six palette values of line 10 (LGR DGR WHT
-  // BLK LRD RED); colours.shown: the red, green and blue parts (0..63) the
-  // adapter shows for each, read back after applying them.
-  shell::ScreenColours colours;
   double maxErrorStart = kDefaultMaxErrorStart, maxErrorEnd = kDefaultMaxErrorEnd;
   uint16_t minSpeedStart = kDefaultMinSpeedStart, minSpeedEnd = kDefaultMinSpeedEnd;
   uint16_t maxVariationStart = kDefaultMaxVariationStart;
@@ -54,11 +50,13 @@ const std::array<std::string, 16>& DefaultSetupLines();
 bool StablesListed();
 
 // Fills config from dataDir + "Setup.VX2" (else ".\Setup.VX2", else a new
-// ".\Setup.VX2" with defaults), appending the sections a short file lacks,
-// checks the stables, puts the colours on the adapter and reads back what
-// they show. dataDir is ".\" or ".\DIR\...\". A number that is not one
-// ends through RunError 106.
-void ReadConfiguration(Configuration& config, std::string_view dataDir,
-                       platform::VideoAdapter& video);
+// ".\Setup.VX2" with defaults), appending the lines a short file lacks, and
+// checks the stables. The six palette values of line 10 (LGR DGR WHT BLK
+// LRD RED) go to colours.paletteValue and onto the adapter; colours.shown
+// then holds what the adapter shows for each (0..63 red, green, blue).
+// dataDir is ".\" or ".\DIR\...\". A number that is not one ends
+// through RunError 106.
+void ReadConfiguration(Configuration& config, shell::ScreenColours& colours,
+                       std::string_view dataDir, platform::VideoAdapter& video);
 
 }  // namespace course_data

@@ -19,14 +19,14 @@ namespace {
 using platform::dos::TextFile;
 
 // Passes over the rest of the current line and its end.
-void SkipLine(TextFile& file) { file.ReadLn(size_t{0}); }
+void SkipLine(TextFile& file) { file.ReadLn(); }
 
 constexpr const char* kExerciseName = "Cviceni.VX2";
 constexpr const char* kIndexName = "Cvic_idx.VX2";
 constexpr int kAccessDenied = 5;
 constexpr int kInvalidNumber = 106;
 constexpr size_t kTitleLength = 14;
-constexpr int kMaxLessonLines = LessonBuffer::kLines;
+constexpr int kMaxLessonLines = LessonLines::kLines;
 constexpr int kMinLessons = 10, kMaxLessons = 236;
 constexpr int kLinesPerProgressStep = 120;
 
@@ -205,11 +205,11 @@ void ReadExistingIndex(ExerciseLibrary& library, TextFile& index, TextFile& exer
 }
 
 // Loads up to 255 lines of a whole text file into the buffer.
-uint8_t LoadWholeFile(const std::string& path, LessonBuffer& lessonLines) {
+uint8_t LoadWholeFile(const std::string& path, LessonLines lessonLines) {
   TextFile file(path);
   file.Reset();
   int n = 0;
-  while (!file.Eof() && n < kMaxLessonLines) lessonLines.SetLine(++n, file.ReadLn(LessonBuffer::kMaxLineLength));
+  while (!file.Eof() && n < kMaxLessonLines) lessonLines.SetLine(++n, file.ReadLn(LessonLines::kMaxLineLength));
   file.Close();
   return static_cast<uint8_t>(n);
 }
@@ -230,7 +230,7 @@ uint8_t LastAttemptLesson(const std::string& recordPath) {
 }
 
 void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, LessonState& lesson,
-                      LessonBuffer& lessonLines) {
+                      LessonLines lessonLines) {
   const int lessonNo = lesson.lessonNo;
   TextFile index(library.indexPath);
   index.Reset();
@@ -262,7 +262,7 @@ void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, Les
     }
   }
   const int n = lessonNo == 0 ? 0 : static_cast<int>(lines);
-  for (int k = 1; k <= n; ++k) lessonLines.SetLine(k, exercises.ReadLn(LessonBuffer::kMaxLineLength));
+  for (int k = 1; k <= n; ++k) lessonLines.SetLine(k, exercises.ReadLn(LessonLines::kMaxLineLength));
   lesson.lastLine = static_cast<uint8_t>(n);
   exercises.Close();
 }
@@ -336,9 +336,9 @@ void LoadExerciseIndexUntilDone(platform::Platform& p, ExerciseLibrary& library,
   while (library.retryFlag) LoadExerciseIndex(p, library, dataDir);
 }
 
-std::string LoadLessonTitle(const ExerciseLibrary& library, const LessonState& lesson,
+std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int lessonNo,
                             const OwnLessonFiles& own) {
-  switch (lesson.lessonKind) {
+  switch (lessonKind) {
     case 'T': {
       std::string_view path = own.ownTextPath;
       if (path.substr(0, own.textDir.size()) == own.textDir) path.remove_prefix(own.textDir.size());
@@ -348,22 +348,22 @@ std::string LoadLessonTitle(const ExerciseLibrary& library, const LessonState& l
       return "resty z minula";
     case 'D':
     case 'O':
-      return ReadLineNo(library.indexPath, lesson.lessonNo + 3, kTitleLength);
+      return ReadLineNo(library.indexPath, lessonNo + 3, kTitleLength);
     default:
-      return ReadLineNo(library.indexPath, lesson.lessonNo + 4, kTitleLength);
+      return ReadLineNo(library.indexPath, lessonNo + 4, kTitleLength);
   }
 }
 
-void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, LessonState& lesson,
-                    LessonBuffer& lessonLines, const OwnLessonFiles& own) {
+void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, char lessonKind,
+                    LessonState& lesson, LessonLines lessonLines, const OwnLessonFiles& own) {
   lesson.lastLine = 0;
-  switch (lesson.lessonKind) {
+  switch (lessonKind) {
     case 'D':
       ++lesson.lessonNo;
       LoadCourseLesson(p, library, lesson, lessonLines);
       break;
     case 'O':
-      lesson.lessonTitle = LoadLessonTitle(library, lesson, own);
+      lesson.lessonTitle = LoadLessonTitle(library, lessonKind, lesson.lessonNo, own);
       LoadCourseLesson(p, library, lesson, lessonLines);
       break;
     case 'T':

@@ -26,11 +26,12 @@ struct ExerciseLibrary {
   std::string indexPath;
 };
 
-// The lesson being typed.
+// The lesson being typed. Its kind is the menu's command letter
+// (lessonKind): 'D' next lesson, 'O' chosen lesson, 'S' weak spots, 'T'
+// own text.
 struct LessonState {
-  char lessonKind = 'D';  // 'D' next, 'O' chosen, 'S' weak spots, 'T' own text
   uint8_t lessonNo = 0;
-  uint8_t lastLine = 0;   // lines loaded into the buffer
+  uint8_t lastLine = 0;     // lines loaded into the lesson buffer
   std::string lessonTitle;  // at most 14 characters
 };
 
@@ -56,18 +57,18 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
 void LoadExerciseIndexUntilDone(platform::Platform& p, ExerciseLibrary& library,
                                 std::string_view dataDir);
 
-// The title of the lesson for lesson.lessonKind and lesson.lessonNo; a kind
-// other than D, O, S, T (the menu's marker) gives the title of the lesson
-// after lessonNo.
-std::string LoadLessonTitle(const ExerciseLibrary& library, const LessonState& lesson,
+// The title (lessonTitle) for the kind and lesson number; a kind other
+// than D, O, S, T (the menu's marker) gives the title of the lesson after
+// lessonNo.
+std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int lessonNo,
                             const OwnLessonFiles& own);
 
-// Fills the buffer and lesson.lastLine for lesson.lessonKind: 'D' first
-// raises lessonNo by one, 'O' first loads the title, 'S' afterwards sets
-// lessonNo to the lesson of the typist's last attempt. Own texts and
-// weak-spot files keep their first 255 lines.
-void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, LessonState& lesson,
-                    LessonBuffer& lessonLines, const OwnLessonFiles& own);
+// Fills lessonLines and lesson.lastLine for the kind: 'D' first raises
+// lessonNo by one, 'O' first loads the title, 'S' afterwards sets lessonNo
+// to the lesson of the typist's last attempt. Own texts and weak-spot
+// files keep their first 255 lines.
+void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, char lessonKind,
+                    LessonState& lesson, LessonLines lessonLines, const OwnLessonFiles& own);
 
 // 0 draws the progress screen; 1..76 draws the bar that long; other values
 // draw nothing. Always parks the cursor.

@@ -1,0 +1,67 @@
+// A fresh temporary directory that is the current directory during a test,
+// with raw host-side file access independent of the code under test.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "platform/errors.h"
+
+class CourseDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/coursedataXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    oldCwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(oldCwd_);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  static void WriteRaw(const std::string& hostPath, std::string_view bytes) {
+    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << hostPath;
+  }
+  static std::string ReadRaw(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static bool Exists(const std::string& hostPath) { return std::filesystem::exists(hostPath); }
+  static void MakeDir(const std::string& hostPath) { std::filesystem::create_directories(hostPath); }
+
+  std::filesystem::path root_;
+  std::filesystem::path oldCwd_;
+};
+
+// Lines each ended by CR LF.
+inline std::string CrLf(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The DOS error number of a call that throws platform::RunError, -1 when it
+// does not throw.
+template <typename F>
+int RunErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const platform::RunError& e) {
+    return e.code();
+  }
+  return -1;
+}
