@@ -140,9 +140,12 @@ std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expect
   return lines;
 }
 
+void DropKeysTypedAhead(std::FILE* in) {
+  if (isatty(fileno(in)) == 1) tcflush(fileno(in), TCIFLUSH);
+}
+
 Answer ReadAnswer(std::FILE* in) {
   const bool terminal = isatty(fileno(in)) == 1;
-  if (terminal) tcflush(fileno(in), TCIFLUSH);
   Answer answer;
   int c;
   bool first = true;
@@ -176,6 +179,9 @@ int Run(const std::vector<std::string>& args, std::FILE* answers, platform::Line
   Survey(run, out);
   if (run.recordsFound == 0 || run.allAligned) return 0;
 
+  // Dropped before the question shows, so that no answer typed after it
+  // can be lost.
+  DropKeysTypedAhead(answers);
   out.Write("  Mam to srovnat do late? ");
   out.Flush();
   const Answer answer = ReadAnswer(answers);

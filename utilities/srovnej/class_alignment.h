@@ -36,8 +36,9 @@ struct Answer {
   bool echoedLineEnd = false; // the terminal already showed the Enter
 };
 
+// Drops what was typed on a terminal before the question showed.
+void DropKeysTypedAhead(std::FILE* in);
 // Reads the answer as one line of `in`, its first character counting.
-// Keys typed on a terminal before the question are dropped first.
 Answer ReadAnswer(std::FILE* in);
 
 // The whole run for the arguments after the program name (CP852). Returns

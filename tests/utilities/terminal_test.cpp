@@ -1,0 +1,65 @@
+// On a terminal the utilities speak UTF-8 and answer to the keyboard.
+#include <gtest/gtest.h>
+
+#include "tests/utilities/program_runner.h"
+#include "tests/utilities/record_texts.h"
+
+namespace utilities_test {
+namespace {
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST(TerminalTest, HelpShowsCode249AsItsGlyph) {
+  TempDir dir;
+  const RunResult r = RunOnTerminal(SROVNEJ_PROGRAM, {}, dir.path(), "", "", "");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(Count(r.out, "\xC2\xA8 "), 4u) << r.out;  // U+00A8 in UTF-8
+  EXPECT_NE(r.out.find("\xC2\xA8 rychlost 0 uhozu za minutu\r\n"), std::string::npos);
+  EXPECT_EQ(r.out.find('\xF9'), std::string::npos);
+}
+
+TEST(TerminalTest, Vx2patchFrameIsVisible) {
+  TempDir dir;
+  WriteFile(dir / "Pisar_A.VX2", kHeader);
+  const RunResult r = RunOnTerminal(VX2PATCH_PROGRAM, {}, dir.path(), "", "", "");
+  EXPECT_EQ(r.exitCode, 0);
+  // Code 240 is a soft hyphen, which a terminal would not show: the
+  // adapter's dash stands for it.
+  EXPECT_EQ(r.out.rfind("--- VX2PATCH BEGIN ---\r\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("Patching...   \b\b\b100%\r\n--- VX2PATCH END ---"), std::string::npos);
+  EXPECT_EQ(r.out.find("\xC2\xAD"), std::string::npos);
+}
+
+TEST(TerminalTest, QuestionDropsKeysTypedAheadAndTakesTheAnswer) {
+  const std::string record = kHeader + kBlock1;
+  struct Case {
+    std::string typedAhead, answer, reply;
+    bool aligns;
+  };
+  const std::vector<Case> cases = {
+      {"a\n", "n\n", "- Radsi ne.\r\n- No tak nic.\r\n\r\n", false},
+      {"n\n", "y\n", "- Jasna vec.\r\n- Oukej...100%\b\b\b\b\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TempDir dir;
+    WriteFile(dir / "Pisar_A.VX2", record);
+    const RunResult r = RunOnTerminal(SROVNEJ_PROGRAM, {"0"}, dir.path(), c.typedAhead,
+                                      "late? ", c.answer);
+    EXPECT_EQ(r.exitCode, 0);
+    // The terminal's echo of Enter ends the question's line, once.
+    const std::string echoed = c.answer.substr(0, 1) + "\r\n";
+    EXPECT_NE(r.out.find("- Pisar_A.vx2: prebyvajici lekce (1)\r\n  Mam to srovnat do late? " +
+                         echoed + c.reply),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadFile(dir / "Pisar_A.VX2"), c.aligns ? kHeader : record);
+  }
+}
+
+}  // namespace
+}  // namespace utilities_test
