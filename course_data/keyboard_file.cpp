@@ -11,11 +11,14 @@ using platform::dos::TextFile;
 constexpr uint8_t kArrow = 0x11, kDash = 0xC4, kHook = 0xD9;
 constexpr size_t kMaxLine = 255;
 
+// Passes over the rest of the line and its end.
+void SkipLine(TextFile& file) { file.ReadLn(kMaxLine); }
+
 uint8_t Low8(int64_t value) { return static_cast<uint8_t>(static_cast<uint64_t>(value) & 0xFF); }
 
 // Picture block: every line up to the first one that begins with "{".
 void ReadPicture(TextFile& file, KeyboardDefinition& keyboard) {
-  file.ReadLn();  // line 1 is free text
+  SkipLine(file);  // line 1 is free text
   while (!file.Eof()) {
     const std::string line = file.ReadLn(kMaxLine);
     if (!line.empty() && line[0] == '{') return;
@@ -38,7 +41,7 @@ void ReadRecords(TextFile& file, CharTable& table) {
     entry.fingers = Low8(file.ReadInt());
     entry.strokes = Low8(file.ReadInt());
     entry.lesson = Low8(file.ReadInt());
-    file.ReadLn();
+    SkipLine(file);
   }
 }
 
@@ -73,7 +76,7 @@ void ScanLine(const std::string& line, int k, MarkSearch& search, KeyboardDefini
 
 void FindKeyMarks(TextFile& file, KeyboardDefinition& keyboard) {
   MarkSearch search;
-  file.ReadLn();  // line 1 is free text
+  SkipLine(file);  // line 1 is free text
   for (int k = 1; !file.Eof() && !search.Done(); ++k) ScanLine(file.ReadLn(kMaxLine), k, search, keyboard);
 }
 
@@ -107,7 +110,7 @@ void LoadKeyboardFile(std::string_view dataDir, std::string_view name,
 
 void ReadKeyboard(platform::dos::TextFile& setupFile, std::string_view dataDir,
                   KeyboardDefinition& keyboard) {
-  setupFile.ReadLn();  // line 5: comment
+  SkipLine(setupFile);  // line 5: comment
   const std::string name = setupFile.ReadLn(kMaxLine);
   setupFile.Close();
   LoadKeyboardFile(dataDir, name, keyboard);
