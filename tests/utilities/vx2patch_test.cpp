@@ -31,6 +31,8 @@ TEST(Vx2patchTest, RepairsTheLineStructureOfARecord) {
       {"attempt line joined to the start line", headerOpen + "#I", kHeader + "#I"},
       {"whole block joined to the start line", headerOpen + "#III%0.85>163=0.38\r\n",
        kHeader + kBlock1},
+      {"whole block joined, no line end", headerOpen + "#III%0.85>163=0.38", kHeader + kBlock1},
+      {"block and open line joined", headerOpen + "#III%0.85>163=0.38#II", kHeader + kBlock1 + "#II"},
       {"markers joined inside the blocks", kHeader + "#III%0.85\r\n>163=0.38\r\n#I%1.20>120\r\n=0.41\r\n",
        kHeader + kBlock1 + kBlock2},
       {"markers in the name and the password", "J#n=1\r\n#%>=\r\n 5. 3. 97\r\n" + kBlock1,

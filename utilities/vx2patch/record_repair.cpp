@@ -23,7 +23,7 @@ std::string RepairRecordBytes(std::string_view bytes) {
   out.reserve(bytes.size() + bytes.size() / 4 + 2);
   int crCount = 0;
   // A break put before a marker of the start line or later: the record then
-  // has lesson lines, and its last line gets no line end added.
+  // has lesson lines after its header.
   bool brokeBeforeMarker = false;
   // The final line end belongs after the third header line, or after a
   // variation line "=d.dd" (whose "=" stands `distance` bytes back).
@@ -58,7 +58,13 @@ std::string RepairRecordBytes(std::string_view bytes) {
       out += c;
     }
   }
-  if (crCount < course_data::kHeaderLineCount && !brokeBeforeMarker) {
+  // A header without its last line end gets one; but when the start line had
+  // an open attempt line joined to it, that line now ends the record, open.
+  const size_t lastLf = out.rfind(kLf);
+  const size_t lastLineStart = lastLf == std::string::npos ? 0 : lastLf + 1;
+  const bool endsOpen = brokeBeforeMarker && lastLineStart < out.size() &&
+                        out[lastLineStart] == course_data::kAttemptMarker;
+  if (crCount < course_data::kHeaderLineCount && !endsOpen) {
     out += kCr;
     out += kLf;
   }
