@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <new>
+
 #include "platform/cp852.h"
 #include "platform/errors.h"
 
@@ -50,17 +52,26 @@ void LineOutput::Back(int n) {
 
 void LineOutput::Flush() { std::fflush(stream_); }
 
+namespace {
+int Report(LineOutput& out, const RunError& e) {
+  if (out.ToTerminal() && !out.AtLineStart()) out.WriteLn();
+  out.Flush();
+  std::fprintf(stderr, "%s\n", e.Report().c_str());
+  std::fflush(stderr);
+  return e.code();
+}
+}  // namespace
+
 int RunLineProgram(LineOutput& out, const std::function<int()>& body) {
   try {
     const int code = body();
     out.Flush();
     return code;
   } catch (const RunError& e) {
-    if (out.ToTerminal() && !out.AtLineStart()) out.WriteLn();
-    out.Flush();
-    std::fprintf(stderr, "%s\n", e.Report().c_str());
-    std::fflush(stderr);
-    return e.code();
+    return Report(out, e);
+  } catch (const std::bad_alloc&) {
+    // A file too large to hold: Pascal's heap overflow.
+    return Report(out, RunError(203, "out of memory"));
   }
 }
 

@@ -44,7 +44,8 @@ class LineOutput {
 
 // Runs a line-mode program's body: a RunError that no one handled ends it
 // with its report on stderr (on a line of its own) and its number as the
-// exit code; otherwise the body's exit code.
+// exit code, running out of memory likewise as error 203; otherwise the
+// body's exit code.
 int RunLineProgram(LineOutput& out, const std::function<int()>& body);
 
 }  // namespace platform
