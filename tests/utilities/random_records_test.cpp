@@ -46,7 +46,7 @@ bool IsSubsequence(const std::string& part, const std::string& whole) {
 
 const std::vector<std::string> kNames = {"Pisar_A.VX2", "Pisar_K.VX2", "Pisar_T.VX2"};
 
-TEST(RandomRecordsTest, Vx2patchKeepsEveryRecordAndOnlyMovesLineBreaks) {
+TEST(UtilityRandomRecordsTest, Vx2patchKeepsEveryRecordAndOnlyMovesLineBreaks) {
   for (unsigned seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -69,7 +69,7 @@ TEST(RandomRecordsTest, Vx2patchKeepsEveryRecordAndOnlyMovesLineBreaks) {
   }
 }
 
-TEST(RandomRecordsTest, SrovnejAlignsAnyRecordForGood) {
+TEST(UtilityRandomRecordsTest, SrovnejAlignsAnyRecordForGood) {
   for (unsigned seed = 1; seed <= 25; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);

@@ -13,7 +13,7 @@ size_t Count(const std::string& text, const std::string& piece) {
   return n;
 }
 
-TEST(TerminalTest, HelpShowsCode249AsItsGlyph) {
+TEST(UtilityTerminalTest, HelpShowsCode249AsItsGlyph) {
   TempDir dir;
   const RunResult r = RunOnTerminal(SROVNEJ_PROGRAM, {}, dir.path(), "", "", "");
   EXPECT_EQ(r.exitCode, 0);
@@ -22,7 +22,7 @@ TEST(TerminalTest, HelpShowsCode249AsItsGlyph) {
   EXPECT_EQ(r.out.find('\xF9'), std::string::npos);
 }
 
-TEST(TerminalTest, Vx2patchFrameIsVisible) {
+TEST(UtilityTerminalTest, Vx2patchFrameIsVisible) {
   TempDir dir;
   WriteFile(dir / "Pisar_A.VX2", kHeader);
   const RunResult r = RunOnTerminal(VX2PATCH_PROGRAM, {}, dir.path(), "", "", "");
@@ -34,7 +34,7 @@ TEST(TerminalTest, Vx2patchFrameIsVisible) {
   EXPECT_EQ(r.out.find("\xC2\xAD"), std::string::npos);
 }
 
-TEST(TerminalTest, QuestionDropsKeysTypedAheadAndTakesTheAnswer) {
+TEST(UtilityTerminalTest, QuestionDropsKeysTypedAheadAndTakesTheAnswer) {
   const std::string record = kHeader + kBlock1;
   struct Case {
     std::string typedAhead, answer, reply;
