@@ -56,33 +56,33 @@ void FadeIn(platform::Platform& p, const ScreenColours& colours) {
   }
 }
 
-// The five-line logo of the requirements screen: box-drawing letters in
-// colour 8, marked cells ('#') touched up in colour 15.
+// The five-line logo of the requirements screen: letters drawn with
+// double lines in colour 8, their top row touched up in colour 15.
 void DrawRequirementsLogo(platform::TextScreen& s) {
-  static constexpr const char* kLogo[5] = {
-      "╔╗ ╔╗ ╔═══╗ ╔═══╗ ╔═══╗ ╔═══╗ ╔╗ ╔╗ ╔═══╗      ╔═╗ ╔═╗",
-      "║║ ║║ ║╔═╗║ ║╔═╗║ ╚╗ ╔╝ ║╔═╗║ ╚╗╚╝╔╝ ║╔═╗║      ║ ║ ║ ║",
-      "║╚╗║║ ║║ ║║ ║╚═╝║  ║ ║  ║╚═╝║  ╚╗╔╝  ║╚═╝║      ║ ║ ║ ║",
-      "╚╗╚╝╔╝ ║╚═╝║ ║╔╗╔╝  ║ ║  ║╔═╗║ ╔╝╚╗  ║╔═╗║      ║ ║ ║ ║",
-      " ╚══╝  ╚═══╝ ╚╝╚═╝  ╚═╝  ╚╝ ╚╝ ╚═╝╚═╝ ╚╝ ╚╝      ╚═╝ ╚═╝",
-  };
-  static constexpr const char* kMarks[5] = {
-      "##.##.#####.#####.#####.#####.##.##.#####......###.###",
-      "#.....#...........#...........#.....#..........#...#..",
-      "#.....#.....#.....#...........#.....#..........#...#..",
-      "......#.....#........#........#.....#..........#...#..",
-      "......................................................",
+  static constexpr const char* kLetters[][5] = {
+      {"║   ║", "║   ║", "╚╗ ╔╝", " ║ ║ ", " ╚═╝ "},  // V
+      {"╔═══╗", "║   ║", "║   ║", "║   ║", "╚═══╝"},  // O
+      {"╔═══╗", "║   ║", "╠══╦╝", "║  ╚╗", "╩   ╩"},  // R
+      {"══╦══", "  ║  ", "  ║  ", "  ║  ", "  ╩  "},  // T
+      {"╔═══╗", "║   ║", "╠═══╣", "║   ║", "╩   ╩"},  // A
+      {"╚╗ ╔╝", " ╚╦╝ ", "  ║  ", " ╔╩╗ ", "╔╝ ╚╗"},  // X
+      {"╔═══╗", "║   ║", "╠═══╣", "║   ║", "╩   ╩"},  // A
+      {"     ", "     ", "     ", "     ", "     "},
+      {"═╦═", " ║ ", " ║ ", " ║ ", "═╩═"},  // I
+      {"═╦═", " ║ ", " ║ ", " ║ ", "═╩═"},  // I
   };
   for (int row = 0; row < 5; ++row) {
-    const std::string glyphs = Cp(kLogo[row]);
-    const std::string_view marks = kMarks[row];
-    const int left = 1 + (76 - static_cast<int>(glyphs.size())) / 2;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-      s.TextColor(i < marks.size() && marks[i] == '#' ? 15 : 8);
-      s.GotoXY(left + static_cast<int>(i), row + 1);
-      s.WriteChar(static_cast<uint8_t>(glyphs[i]));
+    std::string line;
+    for (const auto& letter : kLetters) {
+      if (!line.empty()) line += "  ";
+      line += Cp(letter[row]);
     }
+    const int left = 1 + (s.WindowRight() - s.WindowLeft() + 1 - static_cast<int>(line.size())) / 2;
+    s.TextColor(row == 0 ? 15 : 8);
+    s.GotoXY(left, row + 1);
+    s.Write(line);
   }
+  s.TextColor(8);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ std::vector<Line> SplitLines(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (end == text.size() && line.empty()) break;  // after the last line end
     lines.push_back({number++, line});
     if (end == text.size()) break;
     start = end + 1;

@@ -1,0 +1,301 @@
+#include "shell/screen_kit.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "shell_test_support.h"
+
+namespace {
+
+using platform::Cell;
+using platform::HeadlessPlatform;
+
+void Fill(HeadlessPlatform& p, Cell c) {
+  for (int row = 1; row <= 25; ++row)
+    for (int col = 1; col <= 80; ++col) p.screen.WriteCell(col, row, c);
+}
+
+TEST(DrawFrame, LeavesTheOuterColumnsAndTheInteriorAlone) {
+  HeadlessPlatform p;
+  Fill(p, {'x', 0x1E});
+  p.screen.TextBackground(7);
+  shell::DrawFrame(p, 2, 1, 79, 25, 15, 8);
+
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(p.screen.ReadCell(1, row), (Cell{'x', 0x1E})) << "row " << row;
+    EXPECT_EQ(p.screen.ReadCell(80, row), (Cell{'x', 0x1E})) << "row " << row;
+  }
+  EXPECT_EQ(p.screen.ReadCell(40, 12), (Cell{'x', 0x1E}));
+  EXPECT_EQ(p.screen.WindowLeft(), 3);
+  EXPECT_EQ(p.screen.WindowTop(), 2);
+  EXPECT_EQ(p.screen.WindowRight(), 78);
+  EXPECT_EQ(p.screen.WindowBottom(), 24);
+}
+
+TEST(DrawFrame, LightTopAndLeftDarkBottomAndRight) {
+  HeadlessPlatform p;
+  p.screen.TextBackground(7);
+  shell::DrawFrame(p, 2, 1, 79, 25, 15, 8);
+  struct {
+    int col, row;
+    const char* glyph;
+    uint8_t attr;
+  } cells[] = {
+      {2, 1, "┌", 0x7F},  {79, 1, "┐", 0x78},  {2, 25, "└", 0x7F}, {79, 25, "┘", 0x78},
+      {40, 1, "─", 0x7F}, {40, 25, "─", 0x78}, {2, 13, "│", 0x7F}, {79, 13, "│", 0x78},
+  };
+  for (const auto& c : cells) {
+    EXPECT_EQ(p.TextAt(c.col, c.row, 1), c.glyph) << c.col << "," << c.row;
+    EXPECT_EQ(p.AttrAt(c.col, c.row), c.attr) << c.col << "," << c.row;
+  }
+}
+
+TEST(DrawFrame, PositionsAreRelativeToTheWindow) {
+  HeadlessPlatform p;
+  p.screen.Window(11, 6, 60, 20);
+  shell::DrawFrame(p, 1, 1, 5, 3, 15, 8);
+  EXPECT_EQ(p.TextAt(11, 6, 5), "┌───┐");
+  EXPECT_EQ(p.TextAt(11, 8, 5), "└───┘");
+  EXPECT_EQ(p.screen.WindowLeft(), 12);
+  EXPECT_EQ(p.screen.WindowTop(), 7);
+  EXPECT_EQ(p.screen.WindowRight(), 14);
+  EXPECT_EQ(p.screen.WindowBottom(), 7);
+}
+
+TEST(DrawFrame, ACornerInTheLastCellDoesNotScroll) {
+  HeadlessPlatform p;
+  shell::DrawFrame(p, 1, 1, 80, 25, 15, 8);
+  EXPECT_EQ(p.TextAt(1, 1, 3), "┌──");
+  EXPECT_EQ(p.TextAt(78, 25, 3), "──┘");
+}
+
+struct UncrunchCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  struct Expect {
+    int col, row;
+    Cell cell;
+  };
+  std::vector<Expect> expect;
+  friend void PrintTo(const UncrunchCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UncrunchTest : public ::testing::TestWithParam<UncrunchCase> {};
+
+TEST_P(UncrunchTest, Decodes) {
+  HeadlessPlatform p;
+  Fill(p, {'#', 0x1E});
+  const UncrunchCase& c = GetParam();
+  shell::Uncrunch(p, c.bytes.data(), c.bytes.size());
+  for (const auto& e : c.expect) {
+    const Cell got = p.screen.ReadCell(e.col, e.row);
+    EXPECT_EQ(got.ch, e.cell.ch) << e.col << "," << e.row;
+    EXPECT_EQ(got.attr, e.cell.attr) << e.col << "," << e.row;
+  }
+}
+
+std::vector<uint8_t> Repeat(uint8_t b, int n) { return std::vector<uint8_t>(n, b); }
+std::vector<uint8_t> Join(std::vector<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, UncrunchTest,
+    ::testing::Values(
+        UncrunchCase{"BlanksBeforeAnyColourAreBlackOnBlack",
+                     {25, 2, 'A'},
+                     {{1, 1, {' ', 0x00}}, {3, 1, {' ', 0x00}}, {4, 1, {'A', 0x00}}, {5, 1, {'#', 0x1E}}}},
+        UncrunchCase{"ForegroundThenBackground", {15, 20, 'A'}, {{1, 1, {'A', 0x4F}}}},
+        UncrunchCase{"BackgroundKeepsForegroundAndBlink", {27, 5, 17, 'A'}, {{1, 1, {'A', 0x95}}}},
+        UncrunchCase{"ForegroundKeepsBackgroundAndBlink", {27, 17, 5, 'A', 27, 'B'},
+                     {{1, 1, {'A', 0x95}}, {2, 1, {'B', 0x15}}}},
+        UncrunchCase{"NewLineReturnsToTheLineStart", {'A', 'B', 24, 'C', 24, 24, 'D'},
+                     {{1, 1, {'A', 0}}, {1, 2, {'C', 0}}, {2, 2, {'#', 0x1E}}, {1, 4, {'D', 0}}}},
+        UncrunchCase{"NewLineAfterAFullRow", Join({Repeat('a', 80), {24, 'b'}}),
+                     {{80, 1, {'a', 0}}, {1, 2, {'b', 0}}, {1, 3, {'#', 0x1E}}}},
+        UncrunchCase{"AFullRowFlowsIntoTheNext", Repeat('a', 81), {{1, 2, {'a', 0}}, {2, 2, {'#', 0x1E}}}},
+        UncrunchCase{"RepeatCountsOneMore", {7, 26, 3, 'x', 'y'},
+                     {{1, 1, {'x', 7}}, {4, 1, {'x', 7}}, {5, 1, {'y', 7}}}},
+        UncrunchCase{"ACountOfZeroWritesOne", {7, 25, 0, 'y'}, {{1, 1, {' ', 7}}, {2, 1, {'y', 7}}}},
+        UncrunchCase{"Codes28To31CarryNothing", {28, 29, 30, 31, 'A'}, {{1, 1, {'A', 0}}}},
+        UncrunchCase{"ArgumentsThatAreCutShortWriteNothing", {'A', 26, 5}, {{1, 1, {'A', 0}}, {2, 1, {'#', 0x1E}}}},
+        UncrunchCase{"ArgumentsAreNotCharacters", {7, 26, 1, 'z', 25, 1},
+                     {{1, 1, {'z', 7}}, {2, 1, {'z', 7}}, {3, 1, {' ', 7}}, {4, 1, {' ', 7}}, {5, 1, {'#', 0x1E}}}},
+        UncrunchCase{"NothingBeyondTheScreen", Join({Repeat(24, 24), {26, 255, 'z', 26, 255, 'z', 24, 'q'}}),
+                     {{1, 25, {'z', 0}}, {80, 25, {'z', 0}}, {1, 24, {'#', 0x1E}}}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(ShowRawScreen, CopiesTheImage) {
+  HeadlessPlatform p;
+  std::vector<uint8_t> image(4000);
+  for (size_t i = 0; i < image.size(); i += 2) {
+    image[i] = static_cast<uint8_t>('A' + (i / 2) % 26);
+    image[i + 1] = static_cast<uint8_t>(i / 2);
+  }
+  shell::ShowRawScreen(p, image.data());
+  EXPECT_EQ(p.screen.ReadCell(1, 1), (Cell{'A', 0}));
+  EXPECT_EQ(p.screen.ReadCell(2, 1), (Cell{'B', 1}));
+  EXPECT_EQ(p.screen.ReadCell(80, 25), (Cell{static_cast<uint8_t>('A' + 1999 % 26), static_cast<uint8_t>(1999)}));
+}
+
+TEST(ParkCursor, BlankInColourSevenAtTheWindowsCorner) {
+  HeadlessPlatform p;
+  Fill(p, {'x', 0x1E});
+  p.screen.Window(5, 3, 40, 10);
+  p.screen.TextBackground(1);
+  p.screen.TextColor(14);
+  p.screen.GotoXY(20, 5);
+  shell::ParkCursor(p);
+  EXPECT_EQ(p.screen.ReadCell(5, 3), (Cell{' ', 0x17}));
+  EXPECT_EQ(p.screen.ReadCell(6, 3), (Cell{'x', 0x1E}));
+  EXPECT_EQ(p.screen.CursorCol(), 5);
+  EXPECT_EQ(p.screen.CursorRow(), 3);
+  EXPECT_EQ(p.screen.TextAttr(), 0x17);
+}
+
+// Waits: how long they last, which keys they take, and the full-screen
+// window and clear screen they leave.
+class WaitTest : public TempDirTest {};
+
+TEST_F(WaitTest, PauseOfZeroReturnsAtOnceAndClears) {
+  HeadlessPlatform p;
+  Fill(p, {'x', 0x1E});
+  p.screen.Window(10, 5, 20, 8);
+  p.PressAt(500, 'a');
+  shell::PauseOrKey(p, 0);
+  EXPECT_EQ(p.NowMs(), 0);
+  EXPECT_EQ(p.KeysLeft(), 1u);
+  EXPECT_EQ(p.screen.WindowLeft(), 1);
+  EXPECT_EQ(p.screen.WindowBottom(), 25);
+  EXPECT_EQ(p.TextAt(1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(p.TextAt(1, 25, 80), std::string(80, ' '));
+}
+
+TEST_F(WaitTest, PauseOfZeroTakesTheWaitingKeys) {
+  HeadlessPlatform p;
+  p.PressAt(0, 'a').PressAt(0, 'b');
+  shell::PauseOrKey(p, 0);
+  EXPECT_EQ(p.KeysLeft(), 0u);
+}
+
+TEST_F(WaitTest, PauseLastsItsTenthsWithoutAKey) {
+  HeadlessPlatform p;
+  p.PressAt(30000, 'a');
+  shell::PauseOrKey(p, 200);
+  EXPECT_EQ(p.NowMs(), 20000);
+  EXPECT_EQ(p.KeysLeft(), 1u);
+}
+
+TEST_F(WaitTest, PauseEndsAtTheKeyAndTakesIt) {
+  HeadlessPlatform p;
+  p.PressAt(5000, 'a');
+  shell::PauseOrKey(p, 200);
+  EXPECT_EQ(p.NowMs(), 5000);
+  EXPECT_EQ(p.KeysLeft(), 0u);
+}
+
+struct AbortCase {
+  const char* name;
+  std::vector<uint8_t> keys;  // typed ahead
+  bool ends;
+  friend void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WaitAbortTest : public TempDirTest, public ::testing::WithParamInterface<AbortCase> {};
+
+// Only the last key typed counts: Ctrl+Backspace ends the program there.
+TEST_P(WaitAbortTest, PauseOrKey) {
+  HeadlessPlatform p;
+  for (uint8_t k : GetParam().keys) p.PressAt(0, k);
+  auto run = platform::RunHeadless(p, [](platform::Platform& q) {
+    shell::PauseOrKey(q, 200);
+    return 42;
+  });
+  EXPECT_EQ(run.exitCode, GetParam().ends ? 0 : 42);
+  EXPECT_FALSE(run.scriptExhausted);
+}
+
+TEST_P(WaitAbortTest, WaitKey) {
+  HeadlessPlatform p;
+  for (uint8_t k : GetParam().keys) p.PressAt(0, k);
+  auto run = platform::RunHeadless(p, [](platform::Platform& q) {
+    shell::WaitKey(q);
+    return 42;
+  });
+  EXPECT_EQ(run.exitCode, GetParam().ends ? 0 : 42);
+  EXPECT_FALSE(run.scriptExhausted);
+  if (GetParam().ends) {
+    EXPECT_EQ(p.RowText(1).substr(0, 35), "One day... software will be free...");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WaitAbortTest,
+                         ::testing::Values(AbortCase{"CtrlBackspace", {127}, true},
+                                           AbortCase{"CtrlBackspaceLast", {'a', 127}, true},
+                                           AbortCase{"CtrlBackspaceThenAKey", {127, 'a'}, false},
+                                           AbortCase{"PlainKey", {'a'}, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(WaitTest, PauseOfZeroWithCtrlBackspaceWaitingEnds) {
+  HeadlessPlatform p;
+  p.PressAt(0, 127);
+  auto run = platform::RunHeadless(p, [](platform::Platform& q) {
+    shell::PauseOrKey(q, 0);
+    return 42;
+  });
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(WaitTest, WaitKeyWaitsForTheKeyAndClears) {
+  HeadlessPlatform p;
+  Fill(p, {'x', 0x1E});
+  p.PressAt(3000, 'a').PressAt(3000, 'b').PressAt(9000, 'c');
+  shell::WaitKey(p);
+  EXPECT_EQ(p.NowMs(), 3000);
+  EXPECT_EQ(p.KeysLeft(), 1u);
+  EXPECT_EQ(p.TextAt(1, 1, 80), std::string(80, ' '));
+}
+
+TEST_F(WaitTest, ReadKeyCheckedDropsWhatWasTypedBefore) {
+  HeadlessPlatform p;
+  p.PressAt(0, 'a').PressAt(0, 'b').PressAt(700, 'c');
+  EXPECT_EQ(shell::ReadKeyChecked(p), 'c');
+  EXPECT_EQ(p.NowMs(), 700);
+}
+
+TEST_F(WaitTest, ReadKeyCheckedReturnsTheZeroOfAnExtendedKey) {
+  HeadlessPlatform p;
+  p.Extended(75);
+  EXPECT_EQ(shell::ReadKeyChecked(p), 0);
+  EXPECT_EQ(p.ReadKey(), 75);
+}
+
+TEST_F(WaitTest, ReadKeyCheckedEndsOnCtrlBackspace) {
+  HeadlessPlatform p;
+  p.Press(127).Press('a');
+  auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::ReadKeyChecked(q); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(p.KeysLeft(), 1u);  // the exit after Ctrl+Backspace waits for nothing
+}
+
+TEST(ErrorSound, SevenTonesOfTenMillisecondsWithGaps) {
+  HeadlessPlatform p;
+  shell::ErrorSound(p);
+  const int hz[7] = {90, 150, 270, 360, 210, 150, 30};
+  ASSERT_EQ(p.sounds.size(), 14u);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(p.sounds[2 * i].hz, hz[i]);
+    EXPECT_EQ(p.sounds[2 * i].atMs, 13 * i);
+    EXPECT_EQ(p.sounds[2 * i + 1].hz, 0);
+    EXPECT_EQ(p.sounds[2 * i + 1].atMs, 13 * i + 10);
+  }
+  EXPECT_EQ(p.NowMs(), 91);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/headless/headless.h"
+#include "shell/main_loop.h"
+#include "shell/termination.h"
+#include "shell/tutor.h"
+#include "shell_test_support.h"
+
+namespace {
+
+using platform::Cp;
+
+std::vector<std::string> CpArgs(const std::vector<std::string>& utf8) {
+  std::vector<std::string> args;
+  for (const std::string& a : utf8) args.push_back(Cp(a));
+  return args;
+}
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string dataDir;
+  bool skipHardwareTest;
+  std::string fullBelowStart;  // dataDirFull after the start directory
+  friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CommandLineTest : public TempDirTest, public ::testing::WithParamInterface<CommandLineCase> {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::filesystem::create_directories(root_ / "DATA" / "SUB");
+    std::filesystem::create_directories(root_ / "NOTESTS");
+  }
+};
+
+TEST_P(CommandLineTest, ChoosesTheDataDirectory) {
+  const CommandLineCase& c = GetParam();
+  platform::HeadlessPlatform p;
+  shell::Tutor t(p);
+  const std::string start = platform::dos::GetDir();
+  shell::ParseCommandLine(t, CpArgs(c.args));
+  EXPECT_EQ(t.dataDir, c.dataDir);
+  EXPECT_EQ(t.skipHardwareTest, c.skipHardwareTest);
+  EXPECT_EQ(t.startDir, start);
+  EXPECT_EQ(t.dataDirFull, start + c.fullBelowStart);
+  EXPECT_EQ(platform::dos::GetDir(), start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parameters, CommandLineTest,
+    ::testing::Values(CommandLineCase{"NoParameters", {}, ".\\", false, ""},
+                      CommandLineCase{"NotestInAnyCase", {"notest"}, ".\\", true, ""},
+                      CommandLineCase{"Directory", {"DATA"}, ".\\DATA\\", false, "\\DATA"},
+                      CommandLineCase{"LeadingBackslashDropped", {"\\DATA"}, ".\\DATA\\", false, "\\DATA"},
+                      CommandLineCase{"TrailingBackslashNotDoubled", {"DATA\\"}, ".\\DATA\\", false, "\\DATA"},
+                      CommandLineCase{"LowerCaseFindsTheDirectory", {"data"}, ".\\DATA\\", false, "\\DATA"},
+                      CommandLineCase{"DirectoryAndSwitch", {"DATA", "/NOTEST"}, ".\\DATA\\", true, "\\DATA"},
+                      CommandLineCase{"SwitchFirst", {"/notest", "data"}, ".\\DATA\\", true, "\\DATA"},
+                      CommandLineCase{"NestedDirectories", {"DATA", "SUB"}, ".\\DATA\\SUB\\", false, "\\DATA\\SUB"},
+                      CommandLineCase{"DriveCannotBeBelow", {"C:\\DATA"}, ".\\", false, ""},
+                      CommandLineCase{"AnyPrefixBeforeNotest", {"XNOTEST"}, ".\\", true, ""},
+                      CommandLineCase{"NotestsNamesADirectory", {"NOTESTS"}, ".\\NOTESTS\\", false, "\\NOTESTS"},
+                      CommandLineCase{"MissingDirectoryFallsBack", {"NOWHERE"}, ".\\", false, ""},
+                      CommandLineCase{"MissingNestedFallsBack", {"DATA", "NOWHERE"}, ".\\", false, ""},
+                      CommandLineCase{"ShorterThanTheSwitch", {"TEST"}, ".\\", false, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct MemoryCase {
+  size_t maxAvail;
+  const char* message;  // null: the buffer is allocated
+  friend void PrintTo(const MemoryCase& c, std::ostream* os) { *os << "largest block " << c.maxAvail; }
+};
+
+class LessonBufferTest : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(LessonBufferTest, AllocatesOrNamesTheMissingBytes) {
+  platform::HeadlessPlatform p;
+  shell::Tutor t(p);
+  t.maxAvail = GetParam().maxAvail;
+  const auto run = platform::RunHeadless(p, [&t](platform::Platform&) {
+    shell::AllocateLessonBuffer(t);
+    return 42;
+  });
+  if (GetParam().message == nullptr) {
+    EXPECT_EQ(run.exitCode, 42);
+    ASSERT_TRUE(t.lessonLines);
+    t.lessonLines[shell::Tutor::kLessonBufferBytes - 1] = 1;  // the whole block is there
+  } else {
+    EXPECT_TRUE(run.scriptExhausted);  // the exit screen waits for a key
+    EXPECT_FALSE(t.lessonLines);
+    EXPECT_EQ(p.RowText(1).substr(0, 25), "VX II: termynated :-) - (");
+    EXPECT_TRUE(Contains(p.RowText(1), GetParam().message)) << p.RowText(1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heap, LessonBufferTest,
+                         ::testing::Values(MemoryCase{17340, nullptr},
+                                           MemoryCase{17339, "(Nedostatek paměti v hromadě - chybí 1 bajtů)"},
+                                           MemoryCase{0, "(Nedostatek paměti v hromadě - chybí 17340 bajtů)"}));
+
+struct ClockCase {
+  platform::TimeOfDay time;
+  platform::Date date;
+  std::string clock;  // columns 6-10 of row 21
+  std::string day;    // columns 14-19
+  friend void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.clock << " " << c.day; }
+};
+
+class SplashClockTest : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(SplashClockTest, ShowsTimeAndDate) {
+  platform::HeadlessPlatform p(GetParam().time, GetParam().date);
+  shell::Tutor t(p);
+  shell::ShowSplash(t);
+  EXPECT_EQ(p.TextAt(6, 21, 5), GetParam().clock);
+  EXPECT_EQ(p.TextAt(14, 21, 6), GetParam().day);
+  EXPECT_EQ(p.AttrAt(6, 21), 0x78);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, SplashClockTest,
+                         ::testing::Values(ClockCase{{9, 5, 0, 0}, {2026, 12, 31, 4}, " 9:05", "Dec 31"},
+                                           ClockCase{{14, 30, 0, 0}, {2026, 1, 1, 4}, "14:30", "Jan 1 "},
+                                           ClockCase{{0, 0, 59, 999}, {2026, 7, 9, 4}, " 0:00", "Jul 9 "},
+                                           ClockCase{{23, 59, 0, 0}, {2026, 5, 10, 0}, "23:59", "May 10"},
+                                           ClockCase{{10, 10, 0, 0}, {2026, 2, 28, 6}, "10:10", "Feb 28"}));
+
+TEST(Splash, FadesEachRegisterFromBlackInSixtyFourSteps) {
+  RecordingPlatform p;
+  shell::Tutor t(p);
+  const shell::ScreenColours& c = t.colours;
+  bool tickerRan = false;
+  t.steps.showStartupBest = [&](shell::Tutor&) {
+    tickerRan = true;
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(p.video.dac[c.paletteValue[i]], c.shown[i]);
+  };
+  shell::ShowSplash(t);
+
+  ASSERT_EQ(p.delays.size(), 64u * 6);
+  EXPECT_EQ(p.NowMs(), 768);
+  EXPECT_TRUE(tickerRan);
+  EXPECT_EQ(p.video.border, c.paletteValue[0]);
+  // At the first pause the first register has had one step, the others none.
+  for (size_t i = 1; i < 6; ++i) EXPECT_EQ(p.delays[0].dac[c.paletteValue[i]], (platform::Rgb6{0, 0, 0})) << i;
+  // Halfway: register 1 at step 32, register 2 still at step 31.
+  const platform::VideoAdapter& half = p.delays[6 * 31];
+  EXPECT_EQ(half.dac[c.paletteValue[0]].r, c.shown[0].r * 32 / 64);
+  EXPECT_EQ(half.dac[c.paletteValue[1]].g, c.shown[1].g * 31 / 64);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(p.video.dac[c.paletteValue[i]], c.shown[i]);
+}
+
+TEST(Splash, AKeyEndsTheFadeAtOnceAndSkipsTheTicker) {
+  for (int64_t keyAt : {0, 300}) {
+    platform::HeadlessPlatform p;
+    shell::Tutor t(p);
+    bool tickerRan = false;
+    t.steps.showStartupBest = [&](shell::Tutor&) { tickerRan = true; };
+    p.PressAt(keyAt, 'a');
+    shell::ShowSplash(t);
+    EXPECT_EQ(p.NowMs(), keyAt);
+    EXPECT_FALSE(tickerRan);
+    EXPECT_EQ(p.KeysLeft(), 1u);  // left for the pause that follows
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(p.video.dac[t.colours.paletteValue[i]], t.colours.shown[i]);
+  }
+}
+
+TEST(Splash, DrawsTheBestTypistsPanel) {
+  platform::HeadlessPlatform p;
+  shell::Tutor t(p);
+  shell::ShowSplash(t);
+  EXPECT_EQ(p.TextAt(59, 19, 20), "┌──────────────────┐");
+  EXPECT_EQ(p.AttrAt(59, 19), 0x7F);
+  EXPECT_EQ(p.AttrAt(78, 24), 0x78);
+  EXPECT_EQ(p.TextAt(61, 21, 16), "┌──────────────┐");
+  EXPECT_EQ(p.AttrAt(61, 21), 0x78);
+  EXPECT_EQ(p.AttrAt(76, 23), 0x7F);
+  EXPECT_EQ(p.TextAt(62, 22, 14), std::string(14, ' '));
+  EXPECT_EQ(p.screen.CursorCol(), 1);
+  EXPECT_EQ(p.screen.CursorRow(), 1);
+}
+
+class WholeProgramTest : public TempDirTest {};
+
+TEST_F(WholeProgramTest, EachIntroductoryScreenStaysTwentySeconds) {
+  RecordingPlatform p;
+  p.PressAt(70000, 'a').PressAt(71000, 'b');
+  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"NOTEST"}); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.scriptExhausted);
+  ASSERT_EQ(p.waits.size(), 5u);
+  const struct {
+    int64_t atMs;
+    int timeoutMs;
+    const char* shows;
+  } expected[] = {
+      {768, 20000, "nejlepší písař"},
+      {20768, 20000, "    Vážení uživatelé,"},
+      {40768, 20000, "SYSTÉMOVÉ POŽADAVKY:"},
+      {60768, -2, "VX II: termynated :-) - (Řádné ukončení programu)"},
+      {70000, -2, "barvitko"},
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(p.waits[i].atMs, expected[i].atMs) << i;
+    EXPECT_EQ(p.waits[i].timeoutMs, expected[i].timeoutMs) << i;
+    EXPECT_TRUE(Contains(p.waits[i].screen, expected[i].shows)) << i << "\n" << p.waits[i].screen;
+  }
+  EXPECT_EQ(p.RowText(1).substr(0, 35), "One day... software will be free...");
+  EXPECT_EQ(p.NowMs(), 71000);
+}
+
+TEST_F(WholeProgramTest, KeysMoveThroughTheScreensToTheEnd) {
+  platform::HeadlessPlatform p;
+  for (int i = 0; i < 5; ++i) p.Press(' ', 1000);
+  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"notest"}); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.scriptExhausted);
+  EXPECT_EQ(p.KeysLeft(), 0u);
+  EXPECT_EQ(p.NowMs(), 5000);
+  EXPECT_EQ(p.video.font, platform::FontKind::Adapter);
+  EXPECT_EQ(p.RowText(1).substr(0, 35), "One day... software will be free...");
+}
+
+TEST_F(WholeProgramTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
+  platform::HeadlessPlatform p;
+  p.PressAt(5000, 127);
+  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"NOTEST"}); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.scriptExhausted);
+  EXPECT_EQ(p.NowMs(), 5000);
+  EXPECT_EQ(p.RowText(1).substr(0, 35), "One day... software will be free...");
+}
+
+// The steps of the other subsystems run in their places, in order.
+struct Logged {
+  std::string step;
+  int64_t atMs;
+};
+
+TEST_F(WholeProgramTest, StepsJoinTheStartUpInOrder) {
+  for (bool notest : {false, true}) {
+    std::filesystem::create_directories(root_ / "STABLE");
+    platform::HeadlessPlatform p;
+    p.PressAt(70000, 'a').PressAt(71000, 'b');
+    shell::Tutor t(p);
+    std::vector<Logged> log;
+    int indexCalls = 0;
+    const std::string start = platform::dos::GetDir();
+    t.steps.hardwareTest = [&](shell::Tutor& tt) {
+      log.push_back({"hardwareTest", p.NowMs()});
+      EXPECT_EQ(p.video.font, platform::FontKind::Adapter);  // before the font
+      EXPECT_FALSE(tt.lessonLines);
+    };
+    t.steps.readConfiguration = [&](shell::Tutor& tt) {
+      log.push_back({"readConfiguration", p.NowMs()});
+      EXPECT_TRUE(tt.lessonLines);
+      EXPECT_EQ(p.video.font, platform::FontKind::Program);
+      EXPECT_EQ(p.AttrAt(40, 12) & 0x70, 0x10);  // the black screen
+      EXPECT_EQ(p.video.dac[1], (platform::Rgb6{0, 0, 0}));
+      tt.colours.paletteValue[0] = 23;
+      shell::ApplyPaletteValues(p.video, tt.colours);
+      shell::ReadBackShownColours(p.video, tt.colours);
+    };
+    t.steps.showStartupBest = [&](shell::Tutor& tt) {
+      log.push_back({"showStartupBest", p.NowMs()});
+      EXPECT_EQ(p.video.border, 23);
+      EXPECT_EQ(p.video.dac[23], tt.colours.shown[0]);
+      platform::dos::ChDir("STABLE");  // the best-typist search wanders
+    };
+    t.steps.loadExerciseIndex = [&](shell::Tutor& tt) {
+      log.push_back({"loadExerciseIndex", p.NowMs()});
+      EXPECT_EQ(platform::dos::GetDir(), start);
+      tt.retryFlag = ++indexCalls == 1;  // one collision, then success
+    };
+    const auto run = platform::RunHeadless(p, [&t, notest](platform::Platform&) {
+      return shell::RunTutor(t, notest ? std::vector<std::string>{"NOTEST"} : std::vector<std::string>{});
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    std::vector<std::string> steps;
+    for (const Logged& l : log) steps.push_back(l.step + "@" + std::to_string(l.atMs));
+    std::vector<std::string> expected = {"hardwareTest@0", "readConfiguration@0", "showStartupBest@768",
+                                         "loadExerciseIndex@40768", "loadExerciseIndex@40768"};
+    if (notest) expected.erase(expected.begin());
+    EXPECT_EQ(steps, expected);
+  }
+}
+
+TEST_F(WholeProgramTest, ShortHeapEndsBeforeTheScreenTurnsBlack) {
+  platform::HeadlessPlatform p;
+  p.Press('a').Press('b');
+  shell::Tutor t(p);
+  t.maxAvail = 1000;
+  bool configured = false;
+  t.steps.readConfiguration = [&](shell::Tutor&) { configured = true; };
+  const auto run = platform::RunHeadless(p, [&t](platform::Platform&) { return shell::RunTutor(t, {"NOTEST"}); });
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(configured);
+  EXPECT_EQ(p.NowMs(), 200);
+}
+
+}  // namespace

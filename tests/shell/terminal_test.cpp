@@ -1,0 +1,146 @@
+// The real program in a real terminal: tmux runs a shell, the shell runs
+// tutor, and the test reads the pane.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "shell_test_support.h"
+
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Tmux {
+ public:
+  explicit Tmux(const std::string& dir) : socket_("shelltest-" + std::to_string(getpid())) {
+    Cmd("-f /dev/null new -d -x 80 -y 25 -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
+        Quoted("cd " + Quoted(dir) + " && PS1='$ ' exec sh"));
+    Cmd("set -g escape-time 0");
+  }
+  ~Tmux() { Cmd("kill-server"); }
+
+  std::string Cmd(const std::string& args) const { return Run("tmux -L " + socket_ + " " + args + " 2>/dev/null"); }
+  void Keys(const std::string& keys) const { Cmd("send-keys " + keys); }
+  std::string Pane() const { return Cmd("capture-pane -p"); }
+  std::string Coloured() const { return Cmd("capture-pane -p -e"); }
+  std::string Flag(const std::string& name) const {
+    std::string v = Cmd("display -p '#{" + name + "}'");
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    return v;
+  }
+
+  // Polls the pane until it shows text; a few seconds at most.
+  bool WaitFor(const std::string& text, int ms = 5000) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Contains(Pane(), text)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+};
+
+class TerminalTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+#ifndef TUTOR_BINARY
+    GTEST_SKIP() << "tutor is not built (no terminal back end)";
+#else
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    binary_ = TUTOR_BINARY;
+#endif
+  }
+
+  // The settings of the shell's terminal as stty reports them.
+  static std::string SttyOf(const Tmux& tmux) {
+    tmux.Keys(Quoted("stty -a > stty.txt; echo stty-done") + " Enter");
+    if (!tmux.WaitFor("stty-done\n$") && !tmux.WaitFor("stty-done")) return "";
+    std::ifstream in("stty.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return " " + text.str() + " ";
+  }
+
+  static bool HasSetting(const std::string& stty, const std::string& word) {
+    for (const char* before : {" ", ";", "\n"})
+      for (const char* after : {" ", ";", "\n"})
+        if (Contains(stty, before + word + after)) return true;
+    return false;
+  }
+
+  std::string binary_;
+};
+
+TEST_F(TerminalTest, StartUpScreensAndACleanEnd) {
+  Tmux tmux(root_.string());
+  ASSERT_TRUE(tmux.WaitFor("$"));
+  tmux.Keys(Quoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
+
+  ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
+  EXPECT_TRUE(tmux.WaitFor("k u r s   p s a n í"));
+  EXPECT_EQ(tmux.Flag("alternate_on"), "1");
+  EXPECT_TRUE(Contains(tmux.Coloured(), "38;2;")) << "no 24-bit colour";
+
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("Vážení uživatelé,")) << tmux.Pane();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("SYSTÉMOVÉ POŽADAVKY:")) << tmux.Pane();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("VX II: termynated :-) - (Řádné ukončení programu)")) << tmux.Pane();
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("barvitko")) << tmux.Pane();
+  tmux.Keys("a");
+  ASSERT_TRUE(tmux.WaitFor("rc=0")) << tmux.Pane();
+
+  const std::string pane = tmux.Pane();
+  EXPECT_TRUE(Contains(pane, "One day... software will be free...\nrc=0")) << pane;
+  EXPECT_EQ(tmux.Flag("alternate_on"), "0");
+  EXPECT_EQ(tmux.Flag("cursor_flag"), "1");
+  const std::string stty = SttyOf(tmux);
+  EXPECT_TRUE(HasSetting(stty, "icanon")) << stty;
+  EXPECT_TRUE(HasSetting(stty, "echo")) << stty;
+  EXPECT_TRUE(HasSetting(stty, "isig")) << stty;
+}
+
+TEST_F(TerminalTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
+  Tmux tmux(root_.string());
+  ASSERT_TRUE(tmux.WaitFor("$"));
+  tmux.Keys(Quoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
+  ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
+  tmux.Keys("-H 08");  // what terminals send for Ctrl+Backspace
+  ASSERT_TRUE(tmux.WaitFor("rc=0")) << tmux.Pane();
+  EXPECT_TRUE(Contains(tmux.Pane(), "One day... software will be free...\nrc=0")) << tmux.Pane();
+  EXPECT_EQ(tmux.Flag("alternate_on"), "0");
+  const std::string stty = SttyOf(tmux);
+  EXPECT_TRUE(HasSetting(stty, "icanon")) << stty;
+  EXPECT_TRUE(HasSetting(stty, "echo")) << stty;
+}
+
+}  // namespace
