@@ -1,0 +1,44 @@
+// Bytes typed on a terminal -> the PC's key codes: one byte per key, an
+// extended key as 0 and its scan code. Pure: the caller reads the terminal
+// and keeps the time.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::terminal {
+
+// PC scan codes of the extended keys the decoder produces.
+namespace scan {
+constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73,
+                  kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
+                  kCtrlPgDn = 118, kF11 = 133, kF12 = 134, kCtrlPgUp = 132;
+}
+
+class KeyDecoder {
+ public:
+  // eraseChar: what the terminal's Backspace key sends (the tty's erase
+  // character, 0x7F nearly everywhere); the other of 0x7F and 0x08 is
+  // what Ctrl+Backspace sends.
+  explicit KeyDecoder(uint8_t eraseChar = 0x7F) : erase_(eraseChar == 0x08 ? 0x08 : 0x7F) {}
+
+  // Decodes bytes as they were read, in chunks of any size; complete keys
+  // are appended to keys. A sequence cut between two chunks waits.
+  void Feed(std::string_view bytes, std::string& keys);
+  // A sequence has begun and not ended: the caller waits briefly for the
+  // rest, then calls Flush.
+  bool Pending() const { return !pending_.empty() || skipping_; }
+  // No more bytes came: a lone ESC is the Esc key, ESC then '[' or 'O' is
+  // Alt with that key; any other unfinished sequence is dropped.
+  void Flush(std::string& keys);
+
+ private:
+  size_t DecodeOne(std::string_view s, std::string& keys) const;
+  size_t DecodePlain(std::string_view s, std::string& keys) const;
+
+  std::string pending_;
+  bool skipping_ = false;  // inside an overlong sequence, until its end
+  uint8_t erase_;
+};
+
+}  // namespace platform::terminal

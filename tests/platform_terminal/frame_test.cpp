@@ -1,0 +1,222 @@
+#include "platform/terminal/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/cp852.h"
+#include "platform/terminal/terminal_platform.h"
+#include "vterm_oracle.h"
+
+namespace platform::terminal {
+namespace {
+
+int Distance(uint32_t rgb, int r, int g, int b) {
+  const int dr = static_cast<int>(rgb >> 16) - r, dg = static_cast<int>((rgb >> 8) & 0xFF) - g,
+            db = static_cast<int>(rgb & 0xFF) - b;
+  return dr * dr + dg * dg + db * db;
+}
+
+TEST(NearestXterm256, IsNearestOfCubeAndGreys) {
+  for (int r = 0; r < 256; r += 5)
+    for (int g = 0; g < 256; g += 5)
+      for (int b = 0; b < 256; b += 5) {
+        int best = 1 << 30;
+        for (int i = 16; i < 256; ++i) best = std::min(best, Distance(Xterm256Rgb(i), r, g, b));
+        const uint8_t got = NearestXterm256(r, g, b);
+        ASSERT_GE(got, 16);
+        ASSERT_EQ(Distance(Xterm256Rgb(got), r, g, b), best) << r << "," << g << "," << b;
+      }
+}
+
+TEST(NearestXterm256, ExactColoursMapToThemselves) {
+  EXPECT_EQ(NearestXterm256(0, 0, 0), 16);
+  EXPECT_EQ(NearestXterm256(255, 255, 255), 231);
+  EXPECT_EQ(NearestXterm256(95, 135, 215), 16 + 36 * 1 + 6 * 2 + 4);
+  EXPECT_EQ(NearestXterm256(128, 128, 128), 244);  // grey ramp 8 + 10 * 12
+}
+
+TEST(Scale6To8, SpansTheWholeRange) {
+  EXPECT_EQ(Scale6To8(0), 0);
+  EXPECT_EQ(Scale6To8(21), 85);
+  EXPECT_EQ(Scale6To8(42), 170);
+  EXPECT_EQ(Scale6To8(63), 255);
+}
+
+std::array<uint8_t, 176 * 14> RandomPicture(std::mt19937& rng) {
+  std::array<uint8_t, 176 * 14> bits{};
+  for (auto& b : bits) b = static_cast<uint8_t>(rng());
+  return bits;
+}
+
+class FrameOnTerminal : public ::testing::TestWithParam<ColourMode> {
+ protected:
+  // Renders the next frame after `shown_`, feeds it to the terminal and
+  // checks what the terminal shows.
+  std::string Step(const char* what) {
+    const TermFrame next = ComposeFrame(screen_, video_, GetParam());
+    const std::string bytes = RenderFrame(shown_ ? &*shown_ : nullptr, next);
+    term_.Feed(bytes);
+    shown_ = next;
+    EXPECT_EQ(term_.Mismatch(screen_, video_, GetParam()), "") << what;
+    EXPECT_EQ(term_.cursorVisible, next.cursorVisible) << what;
+    if (next.cursorVisible) {
+      EXPECT_EQ(term_.CursorCol(), screen_.CursorCol()) << what;
+      EXPECT_EQ(term_.CursorRow(), screen_.CursorRow()) << what;
+    }
+    return bytes;
+  }
+
+  TextScreen screen_;
+  VideoAdapter video_;
+  VTermOracle term_;
+  std::optional<TermFrame> shown_;
+};
+
+TEST_P(FrameOnTerminal, FullFrameOverOldContentShowsEveryCell) {
+  term_.Feed("\x1b[31;44mleft over \x1b[5mtext\x1b[10;10H");
+  for (int i = 0; i < kScreenCols * kScreenRows; ++i)
+    screen_.WriteCell(i % kScreenCols + 1, i / kScreenCols + 1,
+                      Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7 + i / 256)});
+  screen_.GotoXY(33, 12);
+  Step("full frame");
+}
+
+TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
+  std::mt19937 rng(20240611);
+  auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Step("first frame");
+  for (int step = 0; step < 400; ++step) {
+    const char* what = "";
+    switch (below(10)) {
+      case 0:
+      case 1:
+      case 2: {
+        what = "cells";
+        const int n = 1 + below(40);
+        for (int k = 0; k < n; ++k)
+          screen_.WriteCell(1 + below(80), 1 + below(25),
+                            Cell{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())});
+        break;
+      }
+      case 3:
+        what = "text";
+        screen_.SetTextAttr(static_cast<uint8_t>(rng()));
+        screen_.GotoXY(1 + below(80), 1 + below(25));
+        screen_.Write(Cp("Přílišný žluťoučký kůň úpěl ďábelské ódy"));
+        break;
+      case 4:
+        what = "palette";
+        video_.palette[below(16)] = static_cast<uint8_t>(below(64));
+        break;
+      case 5:
+        what = "dac";
+        video_.dac[below(64)] = Rgb6{static_cast<uint8_t>(below(64)), static_cast<uint8_t>(below(64)),
+                                     static_cast<uint8_t>(below(64))};
+        break;
+      case 6:
+        what = "blink";
+        video_.blink = !video_.blink;
+        break;
+      case 7: {
+        what = "font";
+        const int f = below(3);
+        if (f == 0) video_.LoadProgramFont();
+        if (f == 1) video_.LoadPicture(RandomPicture(rng).data());
+        if (f == 2) video_.font = FontKind::Adapter, video_.pictureInBlock3 = false;
+        break;
+      }
+      case 8:
+        what = "cursor";
+        screen_.GotoXY(1 + below(80), 1 + below(25));
+        if (below(3) == 0) video_.cursorVisible = !video_.cursorVisible;
+        break;
+      default: {
+        what = "nothing";
+        const TermFrame same = ComposeFrame(screen_, video_, GetParam());
+        EXPECT_EQ(RenderFrame(&*shown_, same), "");
+        break;
+      }
+    }
+    Step(what);
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << "at step " << step;
+      return;
+    }
+  }
+}
+
+TEST_P(FrameOnTerminal, OnlyChangedCellsAreRedrawn) {
+  for (int k = 0; k < 10; ++k) screen_.WriteCell(3 + 7 * k, 2 + 2 * k, Cell{'A', 0x1E});
+  Step("first frame");
+
+  term_.damagedCells = 0;
+  screen_.WriteCell(40, 20, Cell{'x', 0x07});
+  const std::string bytes = Step("one cell");
+  EXPECT_EQ(term_.damagedCells, 1);
+  EXPECT_LT(bytes.size(), 80u) << bytes;
+
+  // A new DAC value for colour 14 changes exactly the ten cells drawn in it.
+  term_.damagedCells = 0;
+  video_.dac[video_.palette[14]] = Rgb6{10, 20, 30};
+  Step("dac");
+  EXPECT_EQ(term_.damagedCells, 10);
+
+  // Blink off: bit 7 now means a bright background, for those cells only.
+  screen_.WriteCell(70, 3, Cell{'b', 0x9F});
+  screen_.WriteCell(10, 24, Cell{'c', 0xC0});
+  Step("blinking cells");
+  term_.damagedCells = 0;
+  video_.blink = false;
+  Step("blink off");
+  EXPECT_EQ(term_.damagedCells, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FrameOnTerminal, ::testing::Values(ColourMode::Truecolor, ColourMode::Xterm256),
+                         [](const auto& param) {
+                           return param.param == ColourMode::Truecolor ? "Truecolor" : "Xterm256";
+                         });
+
+TEST(ComposeFrame, CursorIsHiddenWhereTheAdapterWouldNotShowIt) {
+  TextScreen screen;
+  VideoAdapter video;
+  screen.WriteCell(1, 1, Cell{' ', 0x77});  // foreground like background
+  screen.WriteCell(2, 1, Cell{' ', 0x70});
+  screen.GotoXY(1, 1);
+  EXPECT_FALSE(ComposeFrame(screen, video, ColourMode::Truecolor).cursorVisible);
+  screen.GotoXY(2, 1);
+  EXPECT_TRUE(ComposeFrame(screen, video, ColourMode::Truecolor).cursorVisible);
+  video.cursorVisible = false;
+  EXPECT_FALSE(ComposeFrame(screen, video, ColourMode::Truecolor).cursorVisible);
+}
+
+TEST(ComposeFrame, BlinkBitGivesBlinkOrBrightBackground) {
+  TextScreen screen;
+  VideoAdapter video;
+  screen.WriteCell(1, 1, Cell{'x', 0x9E});
+  TermFrame f = ComposeFrame(screen, video, ColourMode::Truecolor);
+  EXPECT_TRUE(f.cells[0].blink);
+  EXPECT_EQ(f.cells[0].bg, 0x0000AAu);  // blue
+  EXPECT_EQ(f.cells[0].fg, 0xFFFF55u);  // yellow
+  video.blink = false;
+  f = ComposeFrame(screen, video, ColourMode::Truecolor);
+  EXPECT_FALSE(f.cells[0].blink);
+  EXPECT_EQ(f.cells[0].bg, 0x5555FFu);  // light blue
+}
+
+TEST(ScreenAsText, RowsUpToTheLastNonBlankOneWithoutTrailingBlanks) {
+  TextScreen screen;
+  VideoAdapter video;
+  screen.TextBackground(1);
+  screen.ClrScr();
+  screen.GotoXY(3, 2);
+  screen.Write(Cp("Nashledanou, ř"));
+  screen.GotoXY(1, 4);
+  screen.Write("x  ");
+  EXPECT_EQ(ScreenAsText(screen, video), "\n  Nashledanou, ř\n\nx\n");
+  screen.ClrScr();
+  EXPECT_EQ(ScreenAsText(screen, video), "");
+}
+
+}  // namespace
+}  // namespace platform::terminal
