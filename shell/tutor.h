@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "course_data/lesson_buffer.h"
 #include "platform/platform.h"
 #include "shell/colours.h"
 
@@ -61,11 +62,9 @@ struct Tutor {
   std::string dataDirFull;
   bool skipHardwareTest = false;
 
-  // The text of the lesson being typed: 255 lines of up to 67 characters
-  // in 68-byte Pascal strings, allocated once at start-up.
-  static constexpr size_t kLessonLineBytes = 68;
-  static constexpr size_t kLessonLineCount = 255;
-  static constexpr size_t kLessonBufferBytes = kLessonLineBytes * kLessonLineCount;  // 17340
+  // The text of the lesson being typed (course_data::LessonLines reads
+  // it), allocated once at start-up.
+  static constexpr size_t kLessonBufferBytes = course_data::LessonLines::kBytes;  // 17340
   std::unique_ptr<uint8_t[]> lessonLines;
   // The largest block the heap can hand out; tests lower it to reach the
   // out-of-memory path.
