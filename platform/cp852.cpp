@@ -40,13 +40,22 @@ struct ProgramOverride {
 // Where the program's font draws something other than the code page:
 // pictograms and the stylised letters and digits some screens spell with.
 constexpr ProgramOverride kProgramOverrides[] = {
+    {0x01, 0x2423},  // visible space
+    {0x02, 0x21B5},  // Enter mark
+    {0x03, 0x2190},  // Backspace mark
     {0x04, 0x00B7},  // small dot of the progress chart
+    {0x0C, 0x2717},  // limit exceeded
     {0x0B, 0x25C6},  // menu mark
     {0x0E, 0x2191},  // up arrow
     {0x10, 0x25BA},  // right-pointing triangle
     {0x11, 0x25C4},  // left-pointing triangle
+    {0xB0, 0x266A},  // rhythm
+    {0xB1, 0x00BB},  // pace
+    {0xB6, 0x203A},  // after the errors left
+    {0xB8, 0x2039},  // before the errors left
     {0xBD, 0x25C4},  // lesson-kind mark
     {0xBE, 0x25CF},  // filled round bullet
+    {0xDD, 0x2032},  // minutes
     {0xEE, 0x2666},  // decorative mark of the exit screen
     // Seven-segment grade digits.
     {0xF0, u'1'}, {0xF1, u'2'}, {0xF2, u'3'}, {0xF4, u'4'}, {0xFA, u'5'},
