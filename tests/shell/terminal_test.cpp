@@ -80,8 +80,9 @@ class TerminalTest : public TempDirTest {
 
   // The settings of the shell's terminal as stty reports them.
   static std::string SttyOf(const Tmux& tmux) {
-    tmux.Keys(Quoted("stty -a > stty.txt; echo stty-done") + " Enter");
-    if (!tmux.WaitFor("stty-done\n$") && !tmux.WaitFor("stty-done")) return "";
+    // The quotes keep the typed command from showing the marker itself.
+    tmux.Keys(Quoted("stty -a > stty.txt; echo stty-do''ne") + " Enter");
+    if (!tmux.WaitFor("stty-done")) return "";
     std::ifstream in("stty.txt");
     std::stringstream text;
     text << in.rdbuf();
