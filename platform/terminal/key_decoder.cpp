@@ -81,6 +81,26 @@ void ModifiedKey(std::string& keys, int code, int mods) {
   if (cp > 0) keys += static_cast<char>(cp);
 }
 
+// kitty reports the keypad's keys by codes of their own (57399 KP_0 ..
+// 57427 KP_BEGIN); they mean what the main keys mean.
+bool KittyKeypadKey(std::string& keys, int code) {
+  constexpr int kKp0 = 57399;
+  if (code < kKp0 || code > kKp0 + 28) return false;
+  const int k = code - kKp0;
+  if (k <= 9) {
+    keys += static_cast<char>('0' + k);
+    return true;
+  }
+  static constexpr char kText[] = "./*-+\r=,";  // 57409 .. 57416
+  static constexpr uint8_t kScan[] = {scan::kLeft, scan::kRight, scan::kUp,  scan::kDown, scan::kPgUp,
+                                      scan::kPgDn, scan::kHome,  scan::kEnd, scan::kIns,  scan::kDel};
+  if (k <= 17)
+    keys += kText[k - 10];
+  else if (k <= 27)
+    Extended(keys, kScan[k - 18]);
+  return true;  // KP_BEGIN gives nothing
+}
+
 void CsiKey(std::string& keys, const CsiParams& p, char final) {
   const int mods = p.Get(1, 1);
   if (p.sub.size() > 1 && p.sub[1] == 3) return;  // kitty: a key release
@@ -96,7 +116,9 @@ void CsiKey(std::string& keys, const CsiParams& p, char final) {
     case 'R':
     case 'S': Extended(keys, static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
     case 'Z': Extended(keys, scan::kShiftTab); return;
-    case 'u': ModifiedKey(keys, p.Get(0, 0), mods); return;
+    case 'u':
+      if (!KittyKeypadKey(keys, p.Get(0, 0))) ModifiedKey(keys, p.Get(0, 0), mods);
+      return;
     case '~': break;
     default: return;
   }

@@ -20,10 +20,11 @@ namespace platform {
 namespace {
 
 // Alternate screen, hidden cursor, kitty's keyboard protocol with only
-// "disambiguate" (Esc, Ctrl+Backspace and Ctrl+letters then come as
-// CSI u; terminals without it ignore the request). Its stack is kept per
-// screen, so the pop comes before leaving the alternate screen.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[>1u";
+// "disambiguate" (Esc, Ctrl+Backspace, Ctrl+letters and the keypad then
+// come as CSI u; terminals without it ignore the request). Its stack is
+// kept per screen, so the pop comes before leaving the alternate screen;
+// entering pops first so that entering again after a stop does not stack.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?25l\x1b[<u\x1b[>1u";
 constexpr char kLeave[] = "\x1b[0m\x1b[?25h\x1b[<u\x1b[?1049l";
 
 // What a signal handler needs to give the terminal back. It is
