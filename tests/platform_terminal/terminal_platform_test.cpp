@@ -95,6 +95,8 @@ TEST_F(PtyTest, WaitForKeyGivesUpAfterItsTimeout) {
 
 TEST_F(PtyTest, DelayKeepsTypedKeys) {
   Type("ok");
+  pollfd arrived{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&arrived, 1, 2000), 1);
   p_->Delay(60);
   EXPECT_TRUE(p_->KeyPressed());
   EXPECT_EQ(p_->ReadKey(), 'o');
