@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "course_data/exercise_lines.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
@@ -28,7 +29,7 @@ constexpr int kInvalidNumber = 106;
 constexpr size_t kTitleLength = 14;
 constexpr int kMaxLessonLines = LessonLines::kLines;
 constexpr int kMinLessons = 10, kMaxLessons = 236;
-constexpr int kLinesPerProgressStep = 120;
+constexpr int64_t kLinesPerProgressStep = 120;
 
 const std::string& IndexHeader() {
   static const std::string text = platform::Cp("{ Vortaxa II: Texty pro opisování - delky lekci }");
@@ -38,8 +39,6 @@ const std::string& TitlesHeader() {
   static const std::string text = platform::Cp("{ Obsah jednotlivých cvičení }");
   return text;
 }
-
-bool IsSeparator(std::string_view line) { return line.substr(0, 3) == "---"; }
 
 // The closing separator names no lesson; without the blank in column 4
 // ("---end") columns 5-7 are no longer "end" and it counts as a lesson.
@@ -120,66 +119,77 @@ void ShowCollision(platform::Platform& p, ExerciseLibrary& library) {
   library.retryFlag = true;
 }
 
-int64_t FileSizeInBytes(const std::string& path) {
-  platform::dos::RecordFile bytes(path, 1);
-  bytes.ResetReadOnly();
-  const int64_t size = bytes.FileSize();
-  bytes.Close();
-  return size;
+// Draws the bar cells from..to (1..76).
+void DrawBarCells(platform::TextScreen& s, int from, int to) {
+  for (int i = from; i <= to; ++i) {
+    s.GotoXY(i + 2, 13);
+    s.TextColor(15);
+    s.WriteChar(0xDC);
+    s.GotoXY(i + 2, 14);
+    s.TextColor(8);
+    s.WriteChar(0xDF);
+  }
 }
+
+// The bar of one operation, which only grows: each step draws just the
+// cells gained since the last one, which shows exactly what ProgressBar
+// redrawing it from the left would.
+class GrowingBar {
+ public:
+  explicit GrowingBar(platform::Platform& p) : p_(p) { ProgressBar(p, 0); }
+  void Show(int value) {
+    if (value > kProgressBarWidth || value <= drawn_) return;
+    DrawBarCells(p_.screen, drawn_ + 1, value);
+    drawn_ = value;
+    shell::ParkCursor(p_);
+  }
+
+ private:
+  platform::Platform& p_;
+  int drawn_ = 0;
+};
 
 void BuildIndex(platform::Platform& p, ExerciseLibrary& library, TextFile& index,
                 TextFile& exercises) {
   exercises.Close();
-  const int64_t size = FileSizeInBytes(exercises.Path());
-  exercises.Reset();
-  ProgressBar(p, 0);
+  ExerciseLines text(exercises.Path());
+  const int64_t size = text.FileSize();
+  GrowingBar bar(p);
 
-  index.Close();
-  if (index.TryRewrite() != 0) {
-    exercises.Close();
-    ShowCollision(p, library);
-    return;
-  }
-
+  // The index stays open, and so locked, from its creation to the end of
+  // the build: another workstation never reads it half-written, it meets
+  // the collision instead.
   // A failure half-way must not leave a short index that later runs would
   // take for the course.
   try {
     index.WriteLn(IndexHeader());
-    int64_t bytesRead = 0;
-    int64_t lines = 0;
     int separators = 0;
     std::vector<std::string> titles;
     std::string fault;
-    while (!exercises.Eof()) {
-      const std::string line = exercises.ReadLn(255);
-      bytesRead += static_cast<int64_t>(line.size()) + 1;
-      if (!IsSeparator(line)) {
-        ++lines;
-        continue;
-      }
+    text.ScanSeparators([&](std::string_view line, int64_t lines, int64_t bytesRead) {
       if (!ClosesCourse(line)) titles.push_back(TitleOf(line));
-      if (size > 0) ProgressBar(p, static_cast<int>(bytesRead * kProgressBarWidth / size));
+      if (size > 0) bar.Show(static_cast<int>(bytesRead * kProgressBarWidth / size));
       ++separators;
       if (separators == 1 && lines > 0) {
         fault = platform::Cp("Soubor se cvičeními musí začínat oddělovačem ---");
-        break;
+        return false;
       }
       if (lines > kMaxLessonLines) {
         fault = platform::Cp("Soubor se cvičeními: lekce ") + platform::IntStr(separators - 1) +
                 platform::Cp(" má víc než 255 řádků");
-        break;
+        return false;
       }
+      // The line count of the lesson this separator ends.
       if (separators != 1) index.Write(platform::IntStr(lines) + " ");
-      lines = 0;
-    }
+      return true;
+    });
     const int count = separators - 1;
     if (fault.empty() && (count < kMinLessons || count > kMaxLessons)) {
       fault = platform::Cp("Počet lekcí v souboru musí být v rozmezí 10..236");
     }
     if (!fault.empty()) {
       DiscardIndex(index);
-      exercises.Close();
+      text.Close();
       shell::Terminate(p, fault);
     }
     library.lessonCount = static_cast<uint8_t>(count);
@@ -193,7 +203,7 @@ void BuildIndex(platform::Platform& p, ExerciseLibrary& library, TextFile& index
     DiscardIndex(index);
     throw;
   }
-  exercises.Close();
+  text.Close();
 }
 
 void ReadExistingIndex(ExerciseLibrary& library, TextFile& index, TextFile& exercises) {
@@ -247,24 +257,25 @@ void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, Les
                             platform::IntStr(lessonNo) + ")");
   }
 
-  ProgressBar(p, 0);
+  GrowingBar bar(p);
   p.screen.FullWindow();
 
-  TextFile exercises(library.exercisePath);
-  exercises.Reset();
+  ExerciseLines text(library.exercisePath);
   const int64_t skip = lessonNo == 0 ? 0 : lessonNo + before;
-  for (int64_t i = 1; i <= skip; ++i) {
-    SkipLine(exercises);
+  for (int64_t i = 0; i < skip;) {
+    const int64_t step = std::min(kLinesPerProgressStep - i % kLinesPerProgressStep, skip - i);
+    if (text.Skip(step) < step) break;  // the file is shorter than its index says
+    i += step;
     if (i % kLinesPerProgressStep == 0) {
-      ProgressBar(p, static_cast<int>(platform::RoundHalfEven(
-                         static_cast<double>(kProgressBarWidth) / static_cast<double>(skip - 1) *
-                         static_cast<double>(i))));
+      bar.Show(static_cast<int>(platform::RoundHalfEven(static_cast<double>(kProgressBarWidth) /
+                                                        static_cast<double>(skip - 1) *
+                                                        static_cast<double>(i))));
     }
   }
   const int n = lessonNo == 0 ? 0 : static_cast<int>(lines);
-  for (int k = 1; k <= n; ++k) lessonLines.SetLine(k, exercises.ReadLn(LessonLines::kMaxLineLength));
+  for (int k = 1; k <= n; ++k) lessonLines.SetLine(k, text.Next());
   lesson.lastLine = static_cast<uint8_t>(n);
-  exercises.Close();
+  text.Close();
 }
 
 }  // namespace
@@ -275,14 +286,7 @@ void ProgressBar(platform::Platform& p, int value) {
     const std::span<const uint8_t> picture = shell::ProgressPicture();
     shell::Uncrunch(p, picture.data(), picture.size());
   } else if (value >= 1 && value <= kProgressBarWidth) {
-    for (int i = 1; i <= value; ++i) {
-      s.GotoXY(i + 2, 13);
-      s.TextColor(15);
-      s.WriteChar(0xDC);
-      s.GotoXY(i + 2, 14);
-      s.TextColor(8);
-      s.WriteChar(0xDF);
-    }
+    DrawBarCells(s, 1, value);
   }
   shell::ParkCursor(p);
 }

@@ -34,7 +34,7 @@ std::string MakeCourse(int linesPerLesson) {
 // One directory per course size, made once and left as the current one.
 class CourseDir {
  public:
-  explicit CourseDir(int linesPerLesson) {
+  explicit CourseDir(int linesPerLesson) : linesPerLesson_(linesPerLesson) {
     char pattern[] = "/tmp/exercisesbenchXXXXXX";
     if (!mkdtemp(pattern)) std::abort();
     dir_ = pattern;
@@ -48,16 +48,19 @@ class CourseDir {
   }
   void Enter() const { std::filesystem::current_path(dir_); }
   size_t Size() const { return size_; }
+  int LinesPerLesson() const { return linesPerLesson_; }
 
  private:
   std::filesystem::path dir_;
   size_t size_ = 0;
+  int linesPerLesson_;
 };
 
-// 236 lessons of 25 lines are about 400 KB; of 250 lines about 4 MB.
+// 236 lessons of 25 lines are about 400 KB; of 250 lines about 4 MB; of
+// no lines 3 KB, which shows what the files cost apart from their size.
 const CourseDir& Course(int64_t kilobytes) {
-  static const CourseDir small(25), large(250);
-  return kilobytes < 1000 ? small : large;
+  static const CourseDir tiny(0), small(25), large(250);
+  return kilobytes < 100 ? tiny : kilobytes < 1000 ? small : large;
 }
 
 void BM_PlainRead(benchmark::State& state) {
@@ -81,7 +84,11 @@ void BM_BuildIndex(benchmark::State& state) {
   platform::HeadlessPlatform p;
   course_data::ExerciseLibrary library;
   for (auto _ : state) {
+    // Building starts from a missing index; taking the old one away is not
+    // part of the build.
+    state.PauseTiming();
     std::filesystem::remove("Cvic_idx.VX2");
+    state.ResumeTiming();
     course_data::LoadExerciseIndex(p, library, ".\\");
     if (library.lessonCount != 236) state.SkipWithError("wrong lesson count");
   }
@@ -101,15 +108,15 @@ void BM_LoadLastLesson(benchmark::State& state) {
   for (auto _ : state) {
     lesson.lessonNo = 236;
     course_data::LoadLessonText(p, library, 'O', lesson, course_data::LessonLines(block.data()), own);
-    if (lesson.lastLine == 0) state.SkipWithError("empty lesson");
+    if (lesson.lastLine != course.LinesPerLesson()) state.SkipWithError("wrong lesson");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * course.Size()));
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainRead)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildIndex)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadLastLesson)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRead)->Arg(3)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildIndex)->Arg(3)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadLastLesson)->Arg(3)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
