@@ -1,5 +1,8 @@
 #include "shell/tutor.h"
 
+#include "course_data/configuration.h"
+#include "course_data/exercises.h"
+
 namespace shell {
 
 // Each subsystem joins the course here, one step at a time, as it is
@@ -21,6 +24,13 @@ namespace shell {
 //    commands of the dispatch table in shell/main_loop.cpp.
 void InstallSubsystems(Tutor& t) {
   [[maybe_unused]] TutorSteps& steps = t.steps;
+
+  steps.readConfiguration = [](Tutor& tutor) {
+    course_data::ReadConfiguration(tutor.configuration, tutor.colours, tutor.dataDir, tutor.platform.video);
+    // The keyboard definition continues the file from line 5 here
+    // (course_data::ReadKeyboard on *tutor.configuration.setupFile).
+    tutor.configuration.setupFile.reset();
+  };
 }
 
 }  // namespace shell

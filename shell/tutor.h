@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "course_data/configuration.h"
+#include "course_data/exercises.h"
 #include "course_data/lesson_buffer.h"
 #include "platform/platform.h"
 #include "shell/colours.h"
@@ -79,6 +81,10 @@ struct Tutor {
 
   // The six configured colours; the defaults until the configuration is read.
   ScreenColours colours = DefaultScreenColours();
+
+  // Setup.VX2 and the exercise library.
+  course_data::Configuration configuration;
+  course_data::ExerciseLibrary exercises;
 };
 
 // Sets the steps of every subsystem that is built.

@@ -1,8 +1,6 @@
 #include "course_data/exercises.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <memory>
@@ -15,6 +13,8 @@
 #include "shell/pictures.h"
 #include "shell/screen_kit.h"
 #include "tests/course_data/course_dir.h"
+#include "tests/course_data/course_files.h"
+#include "tests/course_data/other_workstation.h"
 
 namespace {
 
@@ -22,44 +22,6 @@ using course_data::ExerciseLibrary;
 using course_data::LessonLines;
 using course_data::LessonState;
 using course_data::OwnLessonFiles;
-
-struct Lesson {
-  std::string title;
-  std::vector<std::string> lines;
-};
-
-// An exercise file: every lesson after its separator, then the closing one.
-std::string Course(const std::vector<Lesson>& lessons, const std::string& closing = "--- end") {
-  std::string text;
-  for (const Lesson& l : lessons) {
-    text += "--- " + l.title + "\r\n";
-    for (const std::string& line : l.lines) text += line + "\r\n";
-  }
-  return text + closing + "\r\n";
-}
-
-// n lessons; lesson k has k mod 4 lines that name the lesson and the line.
-std::vector<Lesson> Numbered(int n) {
-  std::vector<Lesson> lessons;
-  for (int k = 1; k <= n; ++k) {
-    Lesson l{"Lekce " + std::to_string(k), {}};
-    for (int j = 1; j <= k % 4; ++j) l.lines.push_back("lekce " + std::to_string(k) + " radek " + std::to_string(j));
-    lessons.push_back(l);
-  }
-  return lessons;
-}
-
-const std::string kIndexHeader = "{ Vortaxa II: Texty pro opisov\xA0n\xA1 - delky lekci }\r\n";
-const std::string kTitlesHeader = "{ Obsah jednotliv\xEC" "ch cvi\x9F" "en\xA1 }\r\n";
-
-// An index of our own making, as another workstation would have written it.
-std::string Index(const std::vector<int>& counts, const std::vector<std::string>& titles) {
-  std::string text = kIndexHeader;
-  for (int c : counts) text += std::to_string(c) + " ";
-  text += "\r\n" + kTitlesHeader;
-  for (const std::string& t : titles) text += t + "\r\n";
-  return text;
-}
 
 class ExercisesTest : public CourseDirTest {
  protected:
@@ -330,29 +292,8 @@ TEST_F(ExercisesTest, ABadIndexNeverOverrunsTheLessonBuffer) {
 TEST_F(ExercisesTest, AnIndexBeingBuiltElsewhereCollidesAndTheRetryReadsIt) {
   WriteRaw("Cviceni.VX2", Course(Numbered(10)));
   const std::string othersIndex = Index(std::vector<int>(12, 1), std::vector<std::string>(12, "t"));
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The other workstation: it holds the index open while writing it.
-    close(ready[0]);
-    close(go[1]);
-    char c = 0;
-    platform::dos::TextFile index("Cvic_idx.VX2");
-    if (index.TryRewrite() != 0) _exit(1);
-    const size_t half = othersIndex.size() / 2;
-    index.Write(othersIndex.substr(0, half));
-    if (write(ready[1], "r", 1) != 1 || read(go[0], &c, 1) != 1) _exit(2);
-    index.Write(othersIndex.substr(half));
-    index.Close();
-    _exit(0);
-  }
-  close(ready[1]);
-  close(go[0]);
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  OtherWorkstation other;
+  other.Start("Cvic_idx.VX2", othersIndex);
 
   p.screen.TextBackground(7);
   const platform::HeadlessRun first = LoadIndex();
@@ -365,19 +306,13 @@ TEST_F(ExercisesTest, AnIndexBeingBuiltElsewhereCollidesAndTheRetryReadsIt) {
   EXPECT_EQ(p.screen.WindowLeft(), 1);
   EXPECT_EQ(p.screen.WindowBottom(), 25);
 
-  ASSERT_EQ(write(go[1], "g", 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  other.Finish();
 
   const platform::HeadlessRun retry = LoadIndex();
   EXPECT_EQ(retry.exitCode, 0) << retry.runErrorReport;
   EXPECT_FALSE(library.retryFlag);
   EXPECT_EQ(library.lessonCount, 12);
   EXPECT_EQ(ReadRaw("Cvic_idx.VX2"), othersIndex);
-  close(ready[0]);
-  close(go[1]);
 }
 
 TEST_F(ExercisesTest, TitlesByKind) {
