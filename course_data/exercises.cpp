@@ -334,12 +334,6 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
   }
 }
 
-void LoadExerciseIndexUntilDone(platform::Platform& p, ExerciseLibrary& library,
-                                std::string_view dataDir) {
-  library.retryFlag = true;
-  while (library.retryFlag) LoadExerciseIndex(p, library, dataDir);
-}
-
 std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int lessonNo,
                             const OwnLessonFiles& own) {
   switch (lessonKind) {

@@ -50,12 +50,10 @@ inline constexpr int kProgressBarWidth = 76;
 // workstation holds the index being built, shows " *kolize*" for a second
 // and sets retryFlag: the caller then runs it again. dataDir is ".\" or
 // ".\DIR\". Ends the program through Terminate when the exercise file is
-// missing or holds a number of lessons outside 10..236.
+// missing, holds a number of lessons outside 10..236 or is outside the
+// format; the index is then removed. The index stays locked from its
+// creation to the end of its build.
 void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::string_view dataDir);
-
-// Runs LoadExerciseIndex until it no longer asks for a retry.
-void LoadExerciseIndexUntilDone(platform::Platform& p, ExerciseLibrary& library,
-                                std::string_view dataDir);
 
 // The title (lessonTitle) for the kind and lesson number; a kind other
 // than D, O, S, T (the menu's marker) gives the title of the lesson after
@@ -66,7 +64,9 @@ std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int
 // Fills lessonLines and lesson.lastLine for the kind: 'D' first raises
 // lessonNo by one, 'O' first loads the title, 'S' afterwards sets lessonNo
 // to the lesson of the typist's last attempt. Own texts and weak-spot
-// files keep their first 255 lines.
+// files keep their first 255 lines. An index that gives a lesson more than
+// 255 lines ends the program through Terminate; a token on its line 2 that
+// is not a number is RunError 106.
 void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, char lessonKind,
                     LessonState& lesson, LessonLines lessonLines, const OwnLessonFiles& own);
 
