@@ -2,6 +2,7 @@
 
 #include "course_data/configuration.h"
 #include "course_data/exercises.h"
+#include "course_data/keyboard_file.h"
 
 namespace shell {
 
@@ -27,9 +28,14 @@ void InstallSubsystems(Tutor& t) {
 
   steps.readConfiguration = [](Tutor& tutor) {
     course_data::ReadConfiguration(tutor.configuration, tutor.colours, tutor.dataDir, tutor.platform.video);
-    // The keyboard definition continues the file from line 5 here
-    // (course_data::ReadKeyboard on *tutor.configuration.setupFile).
+    // The keyboard definition continues the file from line 5.
+    course_data::ReadKeyboard(*tutor.configuration.setupFile, tutor.dataDir, tutor.keyboard);
     tutor.configuration.setupFile.reset();
+  };
+
+  steps.loadExerciseIndex = [](Tutor& tutor) {
+    course_data::LoadExerciseIndex(tutor.platform, tutor.exercises, tutor.dataDir);
+    tutor.retryFlag = tutor.exercises.retryFlag;
   };
 }
 

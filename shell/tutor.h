@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "course_data/char_table.h"
 #include "course_data/configuration.h"
 #include "course_data/exercises.h"
 #include "course_data/lesson_buffer.h"
@@ -82,8 +83,9 @@ struct Tutor {
   // The six configured colours; the defaults until the configuration is read.
   ScreenColours colours = DefaultScreenColours();
 
-  // Setup.VX2 and the exercise library.
+  // Setup.VX2, the keyboard definition it names and the exercise library.
   course_data::Configuration configuration;
+  course_data::KeyboardDefinition keyboard;
   course_data::ExerciseLibrary exercises;
 };
 

@@ -13,7 +13,7 @@
 #include "platform/dos_files.h"
 #include "platform/video.h"
 #include "shell/colours.h"
-#include "tests/course_data/course_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::vector<int> ChangedCodes(const KeyboardDefinition& k) {
   return changed;
 }
 
-class KeyboardFileTest : public CourseDirTest {
+class KeyboardFileTest : public TempDirTest {
  protected:
   // A "Setup.VX2" whose line 6 names the keyboard file, opened and read
   // up to line 5 as the configuration reader leaves it; then ReadKeyboard.

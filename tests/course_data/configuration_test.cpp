@@ -8,7 +8,7 @@
 
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
-#include "tests/course_data/course_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ std::string SetupText(const std::map<int, std::string>& changed, int lineCount =
   return text;
 }
 
-class ConfigurationTest : public CourseDirTest {
+class ConfigurationTest : public TempDirTest {
  protected:
   void Read(const std::string& dataDir = ".\\") {
     course_data::ReadConfiguration(config, colours, dataDir, video);

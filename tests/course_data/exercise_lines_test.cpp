@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "tests/course_data/course_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ std::string RandomText(uint32_t seed, size_t size) {
   return text;
 }
 
-class ExerciseLinesTest : public CourseDirTest {
+class ExerciseLinesTest : public TempDirTest {
  protected:
   // Every way of reading the text gives what the Pascal text file gives.
   void ExpectSameAsPascal(const std::string& text) {

@@ -12,8 +12,8 @@
 #include "platform/headless/headless.h"
 #include "shell/pictures.h"
 #include "shell/screen_kit.h"
-#include "tests/course_data/course_dir.h"
-#include "tests/course_data/course_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/course_files.h"
 #include "tests/course_data/other_workstation.h"
 
 namespace {
@@ -23,7 +23,7 @@ using course_data::LessonLines;
 using course_data::LessonState;
 using course_data::OwnLessonFiles;
 
-class ExercisesTest : public CourseDirTest {
+class ExercisesTest : public TempDirTest {
  protected:
   platform::HeadlessRun LoadIndex(const std::string& dataDir = ".\\") {
     return platform::RunHeadless(p, [&](platform::Platform& pl) {

@@ -11,8 +11,8 @@
 #include "platform/headless/headless.h"
 #include "shell/main_loop.h"
 #include "shell/tutor.h"
-#include "tests/course_data/course_dir.h"
-#include "tests/course_data/course_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/course_files.h"
 #include "tests/course_data/other_workstation.h"
 
 namespace {
@@ -43,7 +43,7 @@ const std::string kSetup =
           "standardn\xA1", "{ Profi mod }", "Yes", "{ Definice barev: LGR DGR WHT BLK LRD RED }",
           "20 2 3 4 5 6 ", "{ chyby }", "1.0 0.5", "{ rychlost }", "100 200", "{ rytmus }", "80 30"});
 
-class StartupTest : public CourseDirTest {
+class StartupTest : public TempDirTest {
  protected:
   platform::HeadlessRun RunCourse() {
     shell::InstallSubsystems(tutor);

@@ -6,7 +6,7 @@
 
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;
 using platform::Cp;

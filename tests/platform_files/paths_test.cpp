@@ -6,7 +6,7 @@
 
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;
 using platform::Cp;
@@ -136,15 +136,15 @@ TEST_F(PathsTest, OperationsReportTheDosErrorNumbers) {
 
 TEST_F(PathsTest, PlainFormsThrowRunErrorNamingOperationAndPath) {
   std::string what;
-  EXPECT_EQ(ErrorOf([] { dos::TextFile(".\\Missing.VX2").Reset(); }, &what), 2);
+  EXPECT_EQ(RunErrorOf([] { dos::TextFile(".\\Missing.VX2").Reset(); }, &what), 2);
   EXPECT_EQ(what, "Reset .\\Missing.VX2");
-  EXPECT_EQ(ErrorOf([] { dos::Erase("Nic\\X"); }, &what), 3);
+  EXPECT_EQ(RunErrorOf([] { dos::Erase("Nic\\X"); }, &what), 3);
   EXPECT_EQ(what, "Erase Nic\\X");
-  EXPECT_EQ(ErrorOf([] { dos::ChDir("Nic"); }, &what), 3);
+  EXPECT_EQ(RunErrorOf([] { dos::ChDir("Nic"); }, &what), 3);
   EXPECT_EQ(what, "ChDir Nic");
-  EXPECT_EQ(ErrorOf([] { dos::ReadWholeFile("Nic.txt"); }, &what), 2);
+  EXPECT_EQ(RunErrorOf([] { dos::ReadWholeFile("Nic.txt"); }, &what), 2);
   EXPECT_NE(what.find("Nic.txt"), std::string::npos);
-  EXPECT_EQ(ErrorOf([] { dos::Rename("Nic.txt", "B.txt"); }, &what), 2);
+  EXPECT_EQ(RunErrorOf([] { dos::Rename("Nic.txt", "B.txt"); }, &what), 2);
   EXPECT_NE(what.find("Nic.txt"), std::string::npos);
 }
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/dos_files.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;
 
@@ -55,9 +55,9 @@ TEST_F(RecordFileTest, ShortReadsAreReadErrorsAndACutRecordIsNotCounted) {
   EXPECT_TRUE(f.Eof());
   EXPECT_EQ(f.ReadSome(buf, 1), 0u);
   f.Seek(1);
-  EXPECT_EQ(ErrorOf([&] { f.Read(buf, 2); }), 100);
+  EXPECT_EQ(RunErrorOf([&] { f.Read(buf, 2); }), 100);
   f.Seek(2);
-  EXPECT_EQ(ErrorOf([&] { f.Read(buf); }), 100);
+  EXPECT_EQ(RunErrorOf([&] { f.Read(buf); }), 100);
   f.Close();
 }
 
@@ -65,13 +65,13 @@ TEST_F(RecordFileTest, ReadOnlyAndClosedFilesRefuseTheirMisuse) {
   WriteRaw("r.bin", "abcd");
   dos::RecordFile f("r.bin", 4);
   char buf[4];
-  EXPECT_EQ(ErrorOf([&] { f.Read(buf); }), 103);
-  EXPECT_EQ(ErrorOf([&] { f.FileSize(); }), 103);
-  EXPECT_EQ(ErrorOf([&] { f.Close(); }), 103);
+  EXPECT_EQ(RunErrorOf([&] { f.Read(buf); }), 103);
+  EXPECT_EQ(RunErrorOf([&] { f.FileSize(); }), 103);
+  EXPECT_EQ(RunErrorOf([&] { f.Close(); }), 103);
   f.ResetReadOnly();
-  EXPECT_EQ(ErrorOf([&] { f.Write("wxyz"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { f.Truncate(); }), 5);
-  EXPECT_EQ(ErrorOf([&] { f.Seek(-1); }), 201);
+  EXPECT_EQ(RunErrorOf([&] { f.Write("wxyz"); }), 5);
+  EXPECT_EQ(RunErrorOf([&] { f.Truncate(); }), 5);
+  EXPECT_EQ(RunErrorOf([&] { f.Seek(-1); }), 201);
   f.Close();
   EXPECT_EQ(ReadRaw("r.bin"), "abcd");
   EXPECT_EQ(dos::RecordFile("missing.bin", 4).TryReset(), 2);

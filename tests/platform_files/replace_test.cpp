@@ -6,7 +6,7 @@
 
 #include "other_process.h"
 #include "platform/dos_files.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;
 
@@ -51,7 +51,7 @@ TEST_F(ReplaceTest, AFailureAtAnyStepLeavesTheOldFile) {
   const Case cases[] = {
       // Writing the temporary file fails (no space): the target is untouched.
       {"writing the temporary file",
-       [] { EXPECT_EQ(ErrorOf([] { WriteTemp("C:\\dev\\full"); }), 101); },
+       [] { EXPECT_EQ(RunErrorOf([] { WriteTemp("C:\\dev\\full"); }), 101); },
        "Data\\Pisar_A.VX2", 2},
       {"temporary file missing", [] {}, "Data\\Pisar_A.VX2", 2},
       {"temporary name is a directory",
@@ -66,7 +66,7 @@ TEST_F(ReplaceTest, AFailureAtAnyStepLeavesTheOldFile) {
   };
   for (const Case& c : cases) {
     c.prepare();
-    EXPECT_EQ(ErrorOf([&] { dos::ReplaceFile("VX2_$$$.$$$", c.target); }), c.code) << c.step;
+    EXPECT_EQ(RunErrorOf([&] { dos::ReplaceFile("VX2_$$$.$$$", c.target); }), c.code) << c.step;
     EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "old\r\n") << c.step;
     std::filesystem::remove_all("VX2_$$$.$$$");
   }
@@ -82,7 +82,7 @@ TEST_F(ReplaceTest, AFileAnotherProgramHoldsIsNotReplaced) {
       return writing ? f->TryAppend() : f->TryReset();
     });
     ASSERT_EQ(holder.openCode(), 0);
-    EXPECT_EQ(ErrorOf([] { dos::ReplaceFile("VX2_$$$.$$$", "Data\\Pisar_A.VX2"); }), 5);
+    EXPECT_EQ(RunErrorOf([] { dos::ReplaceFile("VX2_$$$.$$$", "Data\\Pisar_A.VX2"); }), 5);
     holder.Release();
     EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "old\r\n");
     EXPECT_EQ(ReadRaw("VX2_$$$.$$$"), "new\r\n");  // kept for the retry

@@ -4,7 +4,7 @@
 
 #include "other_process.h"
 #include "platform/dos_files.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "platform/dos_files.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;
 
@@ -121,7 +121,7 @@ TEST_F(TextFileTest, NonNumbersAreInvalidNumericFormat) {
     WriteRaw("n.txt", " " + c.token + " 8\r\n");
     dos::TextFile f("n.txt");
     f.Reset();
-    EXPECT_EQ(ErrorOf([&] { c.real ? f.ReadReal() : f.ReadInt(); }), 106) << c.token;
+    EXPECT_EQ(RunErrorOf([&] { c.real ? f.ReadReal() : f.ReadInt(); }), 106) << c.token;
   }
 }
 
@@ -206,18 +206,18 @@ TEST_F(TextFileTest, WrongUseOfAFileIsReported) {
   WriteRaw("a.txt", "x\r\n");
   dos::TextFile f("a.txt");
   EXPECT_FALSE(f.IsOpen());
-  EXPECT_EQ(ErrorOf([&] { f.ReadLn(); }), 103);
-  EXPECT_EQ(ErrorOf([&] { f.Eof(); }), 103);
-  EXPECT_EQ(ErrorOf([&] { f.Write("x"); }), 103);
-  EXPECT_EQ(ErrorOf([&] { f.Close(); }), 103);
+  EXPECT_EQ(RunErrorOf([&] { f.ReadLn(); }), 103);
+  EXPECT_EQ(RunErrorOf([&] { f.Eof(); }), 103);
+  EXPECT_EQ(RunErrorOf([&] { f.Write("x"); }), 103);
+  EXPECT_EQ(RunErrorOf([&] { f.Close(); }), 103);
   f.Reset();
   EXPECT_TRUE(f.IsOpen());
-  EXPECT_EQ(ErrorOf([&] { f.Write("x"); }), 105);
+  EXPECT_EQ(RunErrorOf([&] { f.Write("x"); }), 105);
   f.Close();
   EXPECT_FALSE(f.IsOpen());
   f.Rewrite();
-  EXPECT_EQ(ErrorOf([&] { f.ReadLn(); }), 104);
-  EXPECT_EQ(ErrorOf([&] { f.Eof(); }), 104);
+  EXPECT_EQ(RunErrorOf([&] { f.ReadLn(); }), 104);
+  EXPECT_EQ(RunErrorOf([&] { f.Eof(); }), 104);
   f.Close();
 }
 
@@ -237,19 +237,19 @@ TEST_F(TextFileTest, FailedWritesAreWriteErrorsAndCloseTheFile) {
     dos::TextFile f("C:\\dev\\full");
     f.Rewrite();
     f.WriteLn("short");  // still in the buffer
-    EXPECT_EQ(ErrorOf([&] { f.Close(); }), 101);
+    EXPECT_EQ(RunErrorOf([&] { f.Close(); }), 101);
     EXPECT_FALSE(f.IsOpen());
   }
   {
     dos::TextFile f("C:\\dev\\full");
     f.Rewrite();
-    EXPECT_EQ(ErrorOf([&] { f.Write(std::string(200000, 'x')); }), 101);
+    EXPECT_EQ(RunErrorOf([&] { f.Write(std::string(200000, 'x')); }), 101);
     f.Close();
   }
   {
     dos::RecordFile r("C:\\dev\\full", 8);
     r.Rewrite();
-    EXPECT_EQ(ErrorOf([&] { r.Write("12345678"); }), 101);
+    EXPECT_EQ(RunErrorOf([&] { r.Write("12345678"); }), 101);
     r.Close();
   }
 }

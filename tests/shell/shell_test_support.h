@@ -10,25 +10,7 @@
 
 #include "platform/cp852.h"
 #include "platform/headless/headless.h"
-
-class TempDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/shelltestXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(oldCwd_);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-
-  std::filesystem::path root_;
-  std::filesystem::path oldCwd_;
-};
+#include "tests/support/temp_dir.h"
 
 // One moment at which the program waited for a key.
 struct WaitSnapshot {

@@ -14,6 +14,7 @@
 #include "shell/termination.h"
 #include "shell/tutor.h"
 #include "shell_test_support.h"
+#include "tests/support/course_files.h"
 
 namespace {
 
@@ -188,7 +189,14 @@ TEST(Splash, DrawsTheBestTypistsPanel) {
   EXPECT_EQ(p.screen.CursorRow(), 1);
 }
 
-class WholeProgramTest : public TempDirTest {};
+// A whole run needs a course to index.
+class WholeProgramTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    WriteRaw("Cviceni.VX2", Course(Numbered(10)));
+  }
+};
 
 TEST_F(WholeProgramTest, EachIntroductoryScreenStaysTwentySeconds) {
   RecordingPlatform p;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "shell_test_support.h"
+#include "tests/support/course_files.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ class TerminalTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
+    WriteRaw("Cviceni.VX2", Course(Numbered(10)));
 #ifndef TUTOR_BINARY
     GTEST_SKIP() << "tutor is not built (no terminal back end)";
 #else

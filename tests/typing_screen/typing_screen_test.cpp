@@ -15,7 +15,7 @@
 #include "course_data/keyboard_file.h"
 #include "platform/cp852.h"
 #include "platform/headless/headless.h"
-#include "tests/course_data/course_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -61,10 +61,10 @@ const char* const kExpectedScreen[25] = {
 using Cells = std::vector<std::pair<int, int>>;  // (column, row)
 
 // Each test runs in a fresh current directory.
-class TypingScreenTest : public CourseDirTest {
+class TypingScreenTest : public TempDirTest {
  protected:
   void SetUp() override {
-    CourseDirTest::SetUp();
+    TempDirTest::SetUp();
     DrawTypingScreen(p);
   }
   uint8_t Ch(int col, int row) const { return p.screen.ReadCell(col, row).ch; }

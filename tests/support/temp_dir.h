@@ -1,13 +1,16 @@
-// A fresh temporary directory that is the current directory during a test.
+// A fresh temporary directory that is the current directory during a test,
+// with raw host-side file access independent of the code under test.
 #pragma once
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
@@ -15,7 +18,7 @@
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/dosfilesXXXXXX";
+    char pattern[] = "/tmp/vxtestXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
     oldCwd_ = std::filesystem::current_path();
@@ -27,8 +30,9 @@ class TempDirTest : public ::testing::Test {
     std::filesystem::remove_all(root_, ignored);
   }
 
-  // Raw file access on the host side, independent of the code under test.
   static void WriteRaw(const std::string& hostPath, std::string_view bytes) {
+    const std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
     std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << hostPath;
@@ -41,6 +45,7 @@ class TempDirTest : public ::testing::Test {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(hostPath, ec));
   }
+  static void MakeDir(const std::string& hostPath) { std::filesystem::create_directories(hostPath); }
   // The names in a host directory, sorted.
   static std::vector<std::string> Names(const std::string& hostDir) {
     std::vector<std::string> names;
@@ -54,10 +59,20 @@ class TempDirTest : public ::testing::Test {
   std::filesystem::path oldCwd_;
 };
 
+// Lines each ended by CR LF.
+inline std::string CrLf(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
 // The DOS error number of a call that throws platform::RunError (-1 when
-// it does not throw), and the message.
+// it does not throw), and its message.
 template <typename F>
-int ErrorOf(F&& f, std::string* what = nullptr) {
+int RunErrorOf(F&& f, std::string* what = nullptr) {
   try {
     f();
   } catch (const platform::RunError& e) {
