@@ -68,7 +68,7 @@ int RecordFile::TryRewrite() {
   // Emptied only once the lock is held (see TextFile::TryRewrite).
   if (const int code = OpenLocked(HostPath(path_), O_RDWR | O_CREAT, true, fd)) return code;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(fd, 0) != 0) {
     const int err = errno;
     close(fd);
     return err == EIO ? kWriteError : kAccessDenied;

@@ -198,7 +198,7 @@ int TextFile::TryRewrite() {
   // reading must survive the refused open.
   if (const int code = OpenLocked(HostPath(path_), O_WRONLY | O_CREAT, true, fd)) return code;
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(fd, 0) != 0) {
     const int err = errno;
     close(fd);
     return err == EIO ? kWriteError : kAccessDenied;
