@@ -35,9 +35,10 @@ const char* RunErrorName(int code) {
 }
 
 std::string RunError::Report() const {
-  std::string line = "Runtime error " + std::to_string(code_) + " (" + RunErrorName(code_) + ")";
+  std::string line = "Runtime error ";
+  line.append(std::to_string(code_)).append(" (").append(RunErrorName(code_)).append(")");
   const std::string detail = ToUtf8(what());
-  if (!detail.empty()) line += ": " + detail;
+  if (!detail.empty()) line.append(": ").append(detail);
   return line;
 }
 
