@@ -65,6 +65,8 @@ int Report(LineOutput& out, const RunError& e) {
 int RunLineProgram(LineOutput& out, const std::function<int()>& body) {
   try {
     const int code = body();
+    // DOS put its prompt on a new line; a shell prompt does not.
+    if (out.ToTerminal() && !out.AtLineStart()) out.WriteLn();
     out.Flush();
     return code;
   } catch (const RunError& e) {
