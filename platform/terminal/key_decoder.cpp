@@ -101,20 +101,28 @@ bool KittyKeypadKey(std::string& keys, int code) {
   return true;  // KP_BEGIN gives nothing
 }
 
-void CsiKey(std::string& keys, const CsiParams& p, char final) {
-  const int mods = p.Get(1, 1);
-  if (p.sub.size() > 1 && p.sub[1] == 3) return;  // kitty: a key release
+// The arrows, Home, End and F1-F4 end both CSI and SS3 sequences alike.
+bool CursorOrFunctionKey(std::string& keys, char final) {
   switch (final) {
-    case 'A': Extended(keys, scan::kUp); return;
-    case 'B': Extended(keys, scan::kDown); return;
-    case 'C': Extended(keys, scan::kRight); return;
-    case 'D': Extended(keys, scan::kLeft); return;
-    case 'H': Extended(keys, scan::kHome); return;
-    case 'F': Extended(keys, scan::kEnd); return;
+    case 'A': Extended(keys, scan::kUp); return true;
+    case 'B': Extended(keys, scan::kDown); return true;
+    case 'C': Extended(keys, scan::kRight); return true;
+    case 'D': Extended(keys, scan::kLeft); return true;
+    case 'H': Extended(keys, scan::kHome); return true;
+    case 'F': Extended(keys, scan::kEnd); return true;
     case 'P':
     case 'Q':
     case 'R':
-    case 'S': Extended(keys, static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
+    case 'S': Extended(keys, static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return true;
+    default: return false;
+  }
+}
+
+void CsiKey(std::string& keys, const CsiParams& p, char final) {
+  const int mods = p.Get(1, 1);
+  if (p.sub.size() > 1 && p.sub[1] == 3) return;  // kitty: a key release
+  if (CursorOrFunctionKey(keys, final)) return;
+  switch (final) {
     case 'Z': Extended(keys, scan::kShiftTab); return;
     case 'u':
       if (!KittyKeypadKey(keys, p.Get(0, 0))) ModifiedKey(keys, p.Get(0, 0), mods);
@@ -142,17 +150,8 @@ void CsiKey(std::string& keys, const CsiParams& p, char final) {
 }
 
 void Ss3Key(std::string& keys, char final) {
+  if (CursorOrFunctionKey(keys, final)) return;
   switch (final) {
-    case 'A': Extended(keys, scan::kUp); return;
-    case 'B': Extended(keys, scan::kDown); return;
-    case 'C': Extended(keys, scan::kRight); return;
-    case 'D': Extended(keys, scan::kLeft); return;
-    case 'H': Extended(keys, scan::kHome); return;
-    case 'F': Extended(keys, scan::kEnd); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': Extended(keys, static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
     case 'M': keys += '\r'; return;  // keypad Enter
     default: break;
   }
