@@ -144,6 +144,37 @@ TEST(ShippedCourse, EveryLessonPractisesTheCharactersItIntroduces) {
   }
 }
 
+int Keystrokes(const ParsedLesson& lesson) {
+  const course_data::CharTable& table = course_data::BuiltInCharTable();
+  int total = 0;
+  for (const std::string& line : lesson.lines) {
+    for (unsigned char c : line) total += table[c].strokes;
+  }
+  return total;
+}
+
+TEST(ShippedCourse, LessonsGrowFromShortBeginnerLessons) {
+  const ParsedFile& file = Shipped();
+  ASSERT_GE(file.lessons.size(), 20u);
+  // At 60 keystrokes a minute a beginner finishes a first lesson in
+  // about ten minutes.
+  int first = 0, last = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    const int strokes = Keystrokes(file.lessons[i]);
+    EXPECT_GE(strokes, 400) << "lesson " << i + 1;
+    EXPECT_LE(strokes, 1000) << "lesson " << i + 1;
+    first += strokes;
+    last += Keystrokes(file.lessons[file.lessons.size() - 1 - i]);
+  }
+  EXPECT_GT(last, 3 * first);
+}
+
+TEST(ShippedCourse, IsAsLargeAsTheClassicCourses) {
+  const auto size = std::filesystem::file_size(kShipped);
+  EXPECT_GE(size, 300u * 1000u);
+  EXPECT_LE(size, 450u * 1024u);
+}
+
 // The program's own exercise library builds the index of the shipped
 // file and loads every lesson as the file holds it.
 class ShippedCourseInTheProgram : public TempDirTest {
