@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/cp852.h"
-#include "tests/course/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/course_builder/char_rules.h"
 #include "tools/course_builder/course_source.h"
 #include "tools/course_builder/text_layout.h"
@@ -34,13 +34,13 @@ class CourseBuilderTest : public TempDirTest {
     for (size_t i = 0; i < bodies_.size(); ++i) {
       const std::string file = "lessons/" + std::to_string(i + 1) + ".txt";
       plan += std::to_string(i + 1) + "  " + file + "  " + titles_[i] + "\n";
-      Write(file, bodies_[i]);
+      WriteRaw(file, bodies_[i]);
     }
-    Write("plan.txt", plan);
+    WriteRaw("plan.txt", plan);
   }
   Course Build() const {
     Flush();
-    return course_builder::ReadCourse(dir_, course_builder::ProgramCharRules());
+    return course_builder::ReadCourse(root_, course_builder::ProgramCharRules());
   }
   static bool Mentions(const Course& course, const std::string& text) {
     return std::any_of(course.problems.begin(), course.problems.end(),
@@ -176,22 +176,22 @@ TEST_F(CourseBuilderTest, LessonCountOutsideTheProgramsRangeIsRefused) {
     WriteCourse(count);
     const Course course = Build();
     EXPECT_TRUE(Mentions(course, "kurz má " + std::to_string(count) + " lekcí")) << count;
-    std::filesystem::remove_all(dir_ / "lessons");
+    std::filesystem::remove_all(root_ / "lessons");
   }
   for (int count : {10, 236}) {
     WriteCourse(count);
     EXPECT_TRUE(Build().problems.empty()) << count;
-    std::filesystem::remove_all(dir_ / "lessons");
+    std::filesystem::remove_all(root_ / "lessons");
   }
 }
 
 TEST_F(CourseBuilderTest, PlanMustNumberLessonsInOrderAndNameExistingFiles) {
   WriteCourse(10);
   Flush();
-  std::string plan = ReadFile(dir_ / "plan.txt");
+  std::string plan = ReadFileBytes(root_ / "plan.txt");
   plan.replace(plan.find("3  lessons/3.txt"), 16, "4  lessons/x.txt");
-  Write("plan.txt", plan);
-  const Course course = course_builder::ReadCourse(dir_, course_builder::ProgramCharRules());
+  WriteRaw("plan.txt", plan);
+  const Course course = course_builder::ReadCourse(root_, course_builder::ProgramCharRules());
   EXPECT_TRUE(Mentions(course, "lekce 4 místo očekávané 3")) << AllProblems(course);
   EXPECT_TRUE(Mentions(course, "nelze přečíst")) << AllProblems(course);
 }
@@ -222,8 +222,8 @@ TEST_F(CourseBuilderTest, ProseIsWrappedAtWordsWithinTheWidth) {
 
 TEST_F(CourseBuilderTest, WordDrillsUseOnlyTypeableWordsMostlyWithTheNewLetters) {
   WriteCourse(10);
-  Write("slova/a.txt", "# words\ndal jak sad les kde jede ale řeka koník\n");
-  Write("slova/b.txt", "hledal sedla jedle kluk hrad dluh sud skal lak Eva\n");
+  WriteRaw("slova/a.txt", "# words\ndal jak sad les kde jede ale řeka koník\n");
+  WriteRaw("slova/b.txt", "hledal sedla jedle kluk hrad dluh sud skal lak Eva\n");
   bodies_[5] = "@sirka 40\n@slova 12\n";  // lesson 6 introduces e, i and the comma
   const Course course = Build();
   ASSERT_TRUE(course.problems.empty()) << AllProblems(course);
@@ -248,7 +248,7 @@ TEST_F(CourseBuilderTest, WordDrillsUseOnlyTypeableWordsMostlyWithTheNewLetters)
 
 TEST_F(CourseBuilderTest, DrillLettersCanBeChosen) {
   WriteCourse(10);
-  Write("slova/a.txt", "dal jak sad les kde jede ale hledal kluk hrad dluh sud\n");
+  WriteRaw("slova/a.txt", "dal jak sad les kde jede ale hledal kluk hrad dluh sud\n");
   bodies_[9] = "@slova 6 u\n";
   const Course course = Build();
   ASSERT_TRUE(course.problems.empty()) << AllProblems(course);
@@ -274,16 +274,16 @@ int RunBuilder(const std::filesystem::path& source, const std::filesystem::path&
 TEST_F(CourseBuilderTest, ProgramWritesTheFileOrRefusesAndKeepsTheOldOne) {
   WriteCourse(10);
   const Course course = Build();
-  const auto output = dir_ / "out" / "Cviceni.VX2";
+  const auto output = root_ / "out" / "Cviceni.VX2";
   std::filesystem::create_directories(output.parent_path());
-  EXPECT_EQ(RunBuilder(dir_, output, dir_ / "log.txt"), 0) << ReadFile(dir_ / "log.txt");
-  EXPECT_EQ(ReadFile(output), course_builder::ExerciseFileBytes(course.lessons));
+  EXPECT_EQ(RunBuilder(root_, output, root_ / "log.txt"), 0) << ReadFileBytes(root_ / "log.txt");
+  EXPECT_EQ(ReadFileBytes(output), course_builder::ExerciseFileBytes(course.lessons));
 
   bodies_[0] = "|fj ř\n";
   Flush();
-  EXPECT_EQ(RunBuilder(dir_, output, dir_ / "log.txt"), 1);
-  EXPECT_NE(ReadFile(dir_ / "log.txt").find("'ř' (lekce 28)"), std::string::npos) << ReadFile(dir_ / "log.txt");
-  EXPECT_EQ(ReadFile(output), course_builder::ExerciseFileBytes(course.lessons));
+  EXPECT_EQ(RunBuilder(root_, output, root_ / "log.txt"), 1);
+  EXPECT_NE(ReadFileBytes(root_ / "log.txt").find("'ř' (lekce 28)"), std::string::npos) << ReadFileBytes(root_ / "log.txt");
+  EXPECT_EQ(ReadFileBytes(output), course_builder::ExerciseFileBytes(course.lessons));
   EXPECT_FALSE(std::filesystem::exists(output.string() + ".tmp"));
 }
 

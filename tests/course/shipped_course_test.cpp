@@ -14,7 +14,7 @@
 #include "course_data/lesson_buffer.h"
 #include "platform/cp852.h"
 #include "platform/headless/headless.h"
-#include "tests/course/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/course_builder/char_rules.h"
 #include "tools/course_builder/course_source.h"
 
@@ -67,7 +67,7 @@ ParsedFile Parse(const std::string& bytes) {
 }
 
 const ParsedFile& Shipped() {
-  static const ParsedFile file = Parse(ReadFile(kShipped));
+  static const ParsedFile file = Parse(ReadFileBytes(kShipped));
   return file;
 }
 
@@ -76,7 +76,7 @@ TEST(ShippedCourse, IsExactlyWhatTheBuilderMakesFromTheSources) {
       course_builder::ReadCourse(kRepo / "data" / "course", course_builder::ProgramCharRules());
   for (const std::string& problem : course.problems) ADD_FAILURE() << problem;
   const std::string built = course_builder::ExerciseFileBytes(course.lessons);
-  const std::string shipped = ReadFile(kShipped);
+  const std::string shipped = ReadFileBytes(kShipped);
   size_t differ = 0;
   while (differ < built.size() && differ < shipped.size() && built[differ] == shipped[differ]) ++differ;
   EXPECT_TRUE(built == shipped) << "rebuild data/Cviceni.VX2: it differs from the sources at byte "
@@ -181,15 +181,8 @@ class ShippedCourseInTheProgram : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    std::filesystem::copy_file(kShipped, dir_ / "Cviceni.VX2");
-    oldCwd_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::copy_file(kShipped, root_ / "Cviceni.VX2");
   }
-  void TearDown() override {
-    std::filesystem::current_path(oldCwd_);
-    TempDirTest::TearDown();
-  }
-  std::filesystem::path oldCwd_;
 };
 
 TEST_F(ShippedCourseInTheProgram, BuildsTheIndexAndLoadsEveryLesson) {

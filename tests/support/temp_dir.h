@@ -15,6 +15,11 @@
 
 #include "platform/errors.h"
 
+inline std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,10 +42,7 @@ class TempDirTest : public ::testing::Test {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << hostPath;
   }
-  static std::string ReadRaw(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string ReadRaw(const std::string& hostPath) { return ReadFileBytes(hostPath); }
   static bool Exists(const std::string& hostPath) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::symlink_status(hostPath, ec));
