@@ -301,7 +301,7 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
   }
 
   auto index = std::make_unique<TextFile>(dir + kIndexName);
-  bool build = false;
+  bool build = false, collided = false;
   if (index->TryReset() != 0) {
     index = std::make_unique<TextFile>(kIndexName);
     const bool hereToo = index->TryReset() == 0;
@@ -310,13 +310,14 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
       index = std::make_unique<TextFile>(library.exercisesElsewhere ? std::string(kIndexName)
                                                                     : dir + kIndexName);
       const int code = index->TryRewrite();
-      // Held by a workstation that is building it right now.
+      // Held by a workstation that is building it right now: this build
+      // gives up once it has found the exercise file.
       if (code == kAccessDenied) {
-        ShowCollision(p, library);
-        return;
+        collided = true;
+      } else {
+        if (code != 0) index->Rewrite();
+        build = true;
       }
-      if (code != 0) index->Rewrite();
-      build = true;
     }
   }
 
@@ -324,10 +325,15 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
   library.exercisePath = library.exercisesElsewhere ? std::string(kExerciseName) : dir + kExerciseName;
   TextFile exercises(library.exercisePath);
   if (exercises.TryReset() != 0) {
-    DiscardIndex(*index);
+    // Another workstation's index is not ours to delete.
+    if (!collided) DiscardIndex(*index);
     shell::Terminate(p, platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
   }
-  if (build) {
+  if (collided) {
+    exercises.Close();
+    ProgressBar(p, 0);
+    ShowCollision(p, library);
+  } else if (build) {
     BuildIndex(p, library, *index, exercises);
   } else {
     ReadExistingIndex(library, *index, exercises);

@@ -300,6 +300,10 @@ TEST_F(ExercisesTest, AnIndexBeingBuiltElsewhereCollidesAndTheRetryReadsIt) {
   EXPECT_EQ(first.exitCode, 0) << first.runErrorReport;
   EXPECT_TRUE(library.retryFlag);
   EXPECT_EQ(p.NowMs(), 1000);
+  // The notice stands on the progress screen of the build it gave up.
+  platform::HeadlessPlatform progress;
+  course_data::ProgressBar(progress, 0);
+  for (int row = 4; row <= 25; ++row) EXPECT_EQ(p.RowText(row), progress.RowText(row)) << "row " << row;
   EXPECT_EQ(p.TextAt(69, 1, 12), "┌──────────┐");
   EXPECT_EQ(p.TextAt(70, 2, 9), " *kolize*");
   EXPECT_EQ(p.AttrAt(72, 2), 0x80 | 0x70);  // black, blinking, on grey
