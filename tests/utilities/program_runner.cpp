@@ -202,10 +202,13 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
         throw std::runtime_error("cannot answer");
     }
   }
-  close(master);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  termios modes{};
+  result.terminalInLineMode = tcgetattr(master, &modes) == 0 && (modes.c_lflag & ICANON) != 0 &&
+                              (modes.c_lflag & ECHO) != 0;
+  close(master);
   Decode(status, result);
   return result;
 }

@@ -35,6 +35,9 @@ struct RunResult {
   int exitCode = -1;          // -1 when the program was killed by a signal
   int signal = 0;
   std::string out, err;
+  // RunOnTerminal: the terminal edits lines and echoes them when the program
+  // has ended, as a shell expects it.
+  bool terminalInLineMode = false;
 };
 
 // Starts program with args in directory cwd, stdin and stdout pipes.

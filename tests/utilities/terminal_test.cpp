@@ -1,6 +1,8 @@
 // On a terminal the utilities speak UTF-8 and answer to the keyboard.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "tests/utilities/program_runner.h"
 #include "tests/utilities/record_texts.h"
 
@@ -34,15 +36,18 @@ TEST(UtilityTerminalTest, Vx2patchFrameIsVisible) {
   EXPECT_EQ(r.out.find("\xC2\xAD"), std::string::npos);
 }
 
-TEST(UtilityTerminalTest, QuestionDropsKeysTypedAheadAndTakesTheAnswer) {
+TEST(UtilityTerminalTest, QuestionDropsKeysTypedAheadAndTakesOneKey) {
   const std::string record = kHeader + kBlock1;
   struct Case {
     std::string typedAhead, answer, reply;
     bool aligns;
   };
+  // One key answers, without Enter and without its echo; a key that sends
+  // several bytes (an arrow) is one key too.
   const std::vector<Case> cases = {
-      {"a\n", "n\n", "- Radsi ne.\r\n- No tak nic.\r\n\r\n", false},
-      {"n\n", "y\n", "- Jasna vec.\r\n- Oukej...100%\b\b\b\b\r\n", true},
+      {"a\n", "n", "- Radsi ne.\r\n- No tak nic.\r\n\r\n", false},
+      {"n\n", "y", "- Jasna vec.\r\n- Oukej...100%\b\b\b\b\r\n", true},
+      {"", "\x1b[A", "- Radsi ne.\r\n- No tak nic.\r\n\r\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -51,14 +56,23 @@ TEST(UtilityTerminalTest, QuestionDropsKeysTypedAheadAndTakesTheAnswer) {
     const RunResult r = RunOnTerminal(SROVNEJ_PROGRAM, {"0"}, dir.path(), c.typedAhead,
                                       "late? ", c.answer);
     EXPECT_EQ(r.exitCode, 0);
-    // The terminal's echo of Enter ends the question's line, once.
-    const std::string echoed = c.answer.substr(0, 1) + "\r\n";
-    EXPECT_NE(r.out.find("- Pisar_A.vx2: prebyvajici lekce (1)\r\n  Mam to srovnat do late? " +
-                         echoed + c.reply),
+    EXPECT_NE(r.out.find("- Pisar_A.vx2: prebyvajici lekce (1)\r\n  Mam to srovnat do late? \r\n" +
+                         c.reply),
               std::string::npos)
         << r.out;
     EXPECT_EQ(ReadFile(dir / "Pisar_A.VX2"), c.aligns ? kHeader : record);
+    EXPECT_TRUE(r.terminalInLineMode) << "the terminal's line editing and echo are given back";
   }
+}
+
+TEST(UtilityTerminalTest, CtrlCAtTheQuestionEndsTheRunAndGivesTheTerminalBack) {
+  const std::string record = kHeader + kBlock1;
+  TempDir dir;
+  WriteFile(dir / "Pisar_A.VX2", record);
+  const RunResult r = RunOnTerminal(SROVNEJ_PROGRAM, {"0"}, dir.path(), "", "late? ", "\x03");
+  EXPECT_EQ(r.signal, SIGINT);
+  EXPECT_TRUE(r.terminalInLineMode);
+  EXPECT_EQ(ReadFile(dir / "Pisar_A.VX2"), record);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <iterator>
+
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
@@ -35,6 +39,47 @@ class StartDirectory {
 
  private:
   std::string dir_;
+};
+
+// The terminal's line mode, put back when the key has been read, and by the
+// handlers of the signals that may end the run meanwhile (Ctrl+C among
+// them), so that the shell never gets a terminal without echo. A signal
+// handler can reach only static storage.
+struct SavedTerminal {
+  int fd = -1;
+  termios modes{};
+};
+SavedTerminal savedTerminal;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+extern "C" void RestoreTerminalAndEnd(int signalNumber) {
+  tcsetattr(savedTerminal.fd, TCSANOW, &savedTerminal.modes);
+  // Delivered again on return, to the default action SA_RESETHAND left.
+  raise(signalNumber);
+}
+
+class TerminalModeGuard {
+ public:
+  TerminalModeGuard(int fd, const termios& lineMode) {
+    savedTerminal = {fd, lineMode};
+    struct sigaction action {};
+    action.sa_handler = RestoreTerminalAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+      sigaction(kEndingSignals[i], &action, &previous_[i]);
+  }
+  ~TerminalModeGuard() {
+    tcsetattr(savedTerminal.fd, TCSANOW, &savedTerminal.modes);
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
+      sigaction(kEndingSignals[i], &previous_[i], nullptr);
+  }
+  TerminalModeGuard(const TerminalModeGuard&) = delete;
+  TerminalModeGuard& operator=(const TerminalModeGuard&) = delete;
+
+ private:
+  struct sigaction previous_[std::size(kEndingSignals)] {};
 };
 
 void ShowHelp(platform::LineOutput& out) {
@@ -144,17 +189,31 @@ void DropKeysTypedAhead(std::FILE* in) {
   if (isatty(fileno(in)) == 1) tcflush(fileno(in), TCIFLUSH);
 }
 
-Answer ReadAnswer(std::FILE* in) {
-  const bool terminal = isatty(fileno(in)) == 1;
-  Answer answer;
-  int c;
-  bool first = true;
-  while ((c = std::fgetc(in)) != EOF && c != '\n') {
-    if (first) answer.key = static_cast<char>(c);
-    first = false;
+std::optional<char> ReadAnswer(std::FILE* in) {
+  const int fd = fileno(in);
+  termios lineMode{};
+  if (isatty(fd) != 1 || tcgetattr(fd, &lineMode) != 0) {
+    const int c = std::fgetc(in);
+    if (c == EOF) return std::nullopt;
+    return static_cast<char>(c);
   }
-  answer.echoedLineEnd = terminal && c == '\n';
-  return answer;
+  termios keyMode = lineMode;
+  keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  keyMode.c_cc[VMIN] = 1;
+  keyMode.c_cc[VTIME] = 0;
+  std::optional<char> key;
+  {
+    const TerminalModeGuard guard(fd, lineMode);
+    if (tcsetattr(fd, TCSANOW, &keyMode) != 0) return std::nullopt;
+    unsigned char c = 0;
+    ssize_t n;
+    while ((n = read(fd, &c, 1)) < 0 && errno == EINTR) {
+    }
+    if (n == 1) key = static_cast<char>(c);
+    // The rest of a key that sends several bytes must not reach the shell.
+    tcflush(fd, TCIFLUSH);
+  }
+  return key;
 }
 
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out) {
@@ -184,15 +243,13 @@ int Run(const std::vector<std::string>& args, std::FILE* answers, platform::Line
   DropKeysTypedAhead(answers);
   out.Write("  Mam to srovnat do late? ");
   out.Flush();
-  const Answer answer = ReadAnswer(answers);
-  const bool lineAlreadyEnded = answer.echoedLineEnd && out.ToTerminal();
-  if (IsYes(answer.key)) {
-    if (!lineAlreadyEnded) out.WriteLn();
+  const std::optional<char> answer = ReadAnswer(answers);
+  out.WriteLn();
+  if (IsYes(answer)) {
     out.WriteLn("- Jasna vec.");
     out.Write("- Oukej...");
     AlignRecords(run, out);
   } else {
-    if (!lineAlreadyEnded) out.WriteLn();
     out.WriteLn("- Radsi ne.");
     out.WriteLn("- No tak nic.");
   }

@@ -30,16 +30,12 @@ std::string SurveyVerdict(int lineCount, int expectedLines);
 // the attempt line of its block).
 std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expectedLines);
 
-// The teacher's answer to the question.
-struct Answer {
-  std::optional<char> key;    // none when nothing was typed before the end
-  bool echoedLineEnd = false; // the terminal already showed the Enter
-};
-
 // Drops what was typed on a terminal before the question showed.
 void DropKeysTypedAhead(std::FILE* in);
-// Reads the answer as one line of `in`, its first character counting.
-Answer ReadAnswer(std::FILE* in);
+// The teacher's answer to the question: one key, taken on a terminal as it
+// is pressed, without Enter and without echo (the first byte of any other
+// input). None when the input ends first.
+std::optional<char> ReadAnswer(std::FILE* in);
 
 // The whole run for the arguments after the program name (CP852). Returns
 // the exit code; I/O errors on the records throw platform::RunError.
