@@ -110,6 +110,10 @@ void AlignRecords(Alignment& run, platform::LineOutput& out) {
     if (static_cast<int>(lines.size()) == run.expectedLines) continue;
     out.Write(platform::RealStr(run.recordsProcessed * 100.0 / run.recordsFound, 3, 0) + "%");
     out.Back(4);
+    // Completed records are rewritten too, not appended to: a last line
+    // that lacks its line end, or an open attempt line that already has one,
+    // would otherwise be joined to the first added line or followed by an
+    // empty one.
     const std::vector<std::string> aligned = AlignedLines(std::move(lines), run.expectedLines);
     course_data::ReplaceRecordContent(path, kTempFileName, course_data::JoinRecordLines(aligned, true));
   }
@@ -174,6 +178,9 @@ std::string SurveyVerdict(int lineCount, int expectedLines) {
   return "pocet lekci v poradku";
 }
 
+// The lines are carried whole: cut at 255 characters, an attempt line of
+// many attempts would lose some of them. A record cut short inside its
+// header gets empty header lines, never zero results in their places.
 std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expectedLines) {
   const auto expected = static_cast<size_t>(expectedLines);
   if (lines.size() > expected) {

@@ -59,7 +59,9 @@ std::string RepairRecordBytes(std::string_view bytes) {
     }
   }
   // A header without its last line end gets one; but when the start line had
-  // an open attempt line joined to it, that line now ends the record, open.
+  // an open attempt line joined to it, that line now ends the record and
+  // stays open: ended, it would take the next attempt's "I" on a line of its
+  // own.
   const size_t lastLf = out.rfind(kLf);
   const size_t lastLineStart = lastLf == std::string::npos ? 0 : lastLf + 1;
   const bool endsOpen = brokeBeforeMarker && lastLineStart < out.size() &&
