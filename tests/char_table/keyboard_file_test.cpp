@@ -120,6 +120,17 @@ TEST_F(KeyboardFileTest, ValuesCountByTheirLowBitsAndSmallCodesAreSingleNumbers)
   EXPECT_EQ(k.charTable['b'].lesson, 7);
 }
 
+TEST_F(KeyboardFileTest, WhatFollowsTheSixteenNumbersOfARecordIsPassedOver) {
+  // Read on, the 98 would start a record for 'b' and the note stop the
+  // program; blank lines at the end are no records either.
+  WriteRaw("moje", CrLf({"t", "{", "97 97 15 13 0 0 0 0 0 0 0 0 0 128 1 9 98 note",
+                         "100 100 23 13 0 0 0 0 0 0 0 0 0 32 1 8", "", "  "}));
+  const KeyboardDefinition k = Read("moje");
+  EXPECT_EQ(ChangedCodes(k), (std::vector<int>{'a', 'd'}));
+  EXPECT_EQ(k.charTable['a'].lesson, 9);
+  EXPECT_EQ(k.charTable['d'].lesson, 8);
+}
+
 TEST_F(KeyboardFileTest, ASecondLineStartingWithABraceMeansNoPictureButRecordsApply) {
   WriteRaw("moje", CrLf({"title", "{ no picture here", "122 122 34 11 0 0 0 0 0 0 0 0 0 8 1 30"}));
   const KeyboardDefinition k = Read("moje");

@@ -288,6 +288,9 @@ TEST_F(TypingScreenTest, StatusFieldsAtTheirBoundaries) {
       {"variation", [](P q) { double v = 0.5; ShowVariation(q, v, 0.5); }, 72, 14, "50", BLK},
       {"variation over", [](P q) { double v = 0.51; ShowVariation(q, v, 0.5); }, 72, 14, "51", LRD},
       {"variation capped", [](P q) { double v = 1.7; ShowVariation(q, v, 0.9); }, 72, 14, "99", LRD},
+      // The colour goes by the value before the cap.
+      {"variation over a limit above the cap", [](P q) { double v = 1.0; ShowVariation(q, v, 0.995); },
+       72, 14, "99", LRD},
       {"variation limit", [](P q) { ShowVariationLimit(q, 0.4); }, 75, 14, "40", DGR},
       {"variation limit 100", [](P q) { ShowVariationLimit(q, 1.0); }, 75, 14, "99│", DGR},
       {"pace", [](P q) { ShowPace(q, 62, false); }, 73, 17, " 62", DGR},
