@@ -31,7 +31,7 @@ void WriteExitPanel(platform::TextScreen& s) {
       "",
       Cp("S kursem dostáváte ještě tři malé programy:"),
       "",
-      bullet + Cp(" barvitko   nastaví šest barev obrazovky a obtížnost kursu"),
+      bullet + Cp(" barvitko   nastaví šest barev obrazovky s živým náhledem"),
       bullet + Cp(" srovnej    učiteli srovná záznamy celé třídy na zadanou lekci"),
       bullet + Cp(" vx2patch   opraví záznamy písařů uložené ve starší podobě"),
       "",
