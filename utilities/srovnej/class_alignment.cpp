@@ -192,36 +192,48 @@ std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expect
   return lines;
 }
 
-void DropKeysTypedAhead(std::FILE* in) {
-  if (isatty(fileno(in)) == 1) tcflush(fileno(in), TCIFLUSH);
-}
-
-std::optional<char> ReadAnswer(std::FILE* in) {
-  const int fd = fileno(in);
-  termios lineMode{};
-  if (isatty(fd) != 1 || tcgetattr(fd, &lineMode) != 0) {
-    const int c = std::fgetc(in);
-    if (c == EOF) return std::nullopt;
-    return static_cast<char>(c);
+// One key answers the question. On a terminal, echo and line editing are
+// off from before the question shows until the key is read, so an answer
+// typed the moment the question appears is neither echoed nor lost; keys
+// typed before that are dropped. Elsewhere the first byte of the input.
+class AnswerKey {
+ public:
+  explicit AnswerKey(std::FILE* in) : in_(in) {
+    const int fd = fileno(in);
+    termios lineMode{};
+    if (isatty(fd) != 1 || tcgetattr(fd, &lineMode) != 0) return;
+    termios keyMode = lineMode;
+    keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    keyMode.c_cc[VMIN] = 1;
+    keyMode.c_cc[VTIME] = 0;
+    guard_.emplace(fd, lineMode);
+    terminal_ = tcsetattr(fd, TCSANOW, &keyMode) == 0;
+    tcflush(fd, TCIFLUSH);
   }
-  termios keyMode = lineMode;
-  keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  keyMode.c_cc[VMIN] = 1;
-  keyMode.c_cc[VTIME] = 0;
-  std::optional<char> key;
-  {
-    const TerminalModeGuard guard(fd, lineMode);
-    if (tcsetattr(fd, TCSANOW, &keyMode) != 0) return std::nullopt;
+
+  std::optional<char> Read() {
+    if (!terminal_) {
+      const int c = std::fgetc(in_);
+      if (c == EOF) return std::nullopt;
+      return static_cast<char>(c);
+    }
+    const int fd = fileno(in_);
     unsigned char c = 0;
     ssize_t n;
     while ((n = read(fd, &c, 1)) < 0 && errno == EINTR) {
     }
-    if (n == 1) key = static_cast<char>(c);
     // The rest of a key that sends several bytes must not reach the shell.
     tcflush(fd, TCIFLUSH);
+    guard_.reset();
+    if (n != 1) return std::nullopt;
+    return static_cast<char>(c);
   }
-  return key;
-}
+
+ private:
+  std::FILE* in_;
+  bool terminal_ = false;
+  std::optional<TerminalModeGuard> guard_;
+};
 
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out) {
   if (args.empty()) {
@@ -245,12 +257,10 @@ int Run(const std::vector<std::string>& args, std::FILE* answers, platform::Line
   Survey(run, out);
   if (run.recordsFound == 0 || run.allAligned) return 0;
 
-  // Dropped before the question shows, so that no answer typed after it
-  // can be lost.
-  DropKeysTypedAhead(answers);
+  AnswerKey answerKey(answers);
   out.Write("  Mam to srovnat do late? ");
   out.Flush();
-  const std::optional<char> answer = ReadAnswer(answers);
+  const std::optional<char> answer = answerKey.Read();
   out.WriteLn();
   if (IsYes(answer)) {
     out.WriteLn("- Jasna vec.");

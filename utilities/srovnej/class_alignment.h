@@ -30,14 +30,9 @@ std::string SurveyVerdict(int lineCount, int expectedLines);
 // the attempt line of its block).
 std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expectedLines);
 
-// Drops what was typed on a terminal before the question showed.
-void DropKeysTypedAhead(std::FILE* in);
-// The teacher's answer to the question: one key, taken on a terminal as it
-// is pressed, without Enter and without echo (the first byte of any other
-// input). None when the input ends first.
-std::optional<char> ReadAnswer(std::FILE* in);
-
-// The whole run for the arguments after the program name (CP852). Returns
+// The whole run for the arguments after the program name (CP852). The
+// question is answered by one key from answers: on a terminal taken as it
+// is pressed, without Enter and without echo; no key (end of input) is no. Returns
 // the exit code; I/O errors on the records throw platform::RunError.
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out);
 
