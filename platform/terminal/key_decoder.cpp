@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kMaxSequence = 64;
 constexpr size_t kIncomplete = 0;
+constexpr size_t kOverlong = static_cast<size_t>(-1);
 constexpr char32_t kUtf8Incomplete = 0xFFFFFFFF;
 
 void Extended(std::string& keys, uint8_t scanCode) {
@@ -165,8 +166,10 @@ void Ss3Key(std::string& keys, char final) {
 }
 
 // ESC [ or ESC O and what follows: returns the bytes the sequence takes,
-// kIncomplete when its end has not arrived. A sequence broken by a byte
-// that cannot belong to it ends before that byte and gives no key.
+// kIncomplete when its end has not arrived, kOverlong when it is still
+// open after kMaxSequence bytes (the rest is then passed over as it
+// comes). A sequence broken by a byte that cannot belong to it ends
+// before that byte and gives no key.
 size_t ControlSequence(std::string_view s, std::string& keys) {
   const bool csi = s[1] == '[';
   size_t i = 2;
@@ -181,6 +184,9 @@ size_t ControlSequence(std::string_view s, std::string& keys) {
   while (i < s.size() && Between(static_cast<uint8_t>(s[i]), 0x30, 0x3F)) ++i;
   const size_t paramEnd = i;
   while (i < s.size() && Between(static_cast<uint8_t>(s[i]), 0x20, 0x2F)) ++i;
+  // Decided by the bytes alone, whether the end came in the same read or
+  // not, so that how the bytes were split never changes the keys.
+  if (i >= kMaxSequence) return kOverlong;
   if (i >= s.size()) return kIncomplete;
   const auto final = static_cast<uint8_t>(s[i]);
   if (!Between(final, 0x40, 0x7E)) return i;
@@ -256,12 +262,11 @@ void KeyDecoder::Feed(std::string_view bytes, std::string& keys) {
       continue;
     }
     const size_t n = DecodeOne(s.substr(pos), keys);
-    if (n == kIncomplete) {
-      if (s.size() - pos > kMaxSequence) {
-        skipping_ = true;
-        pos = s.size();
-      }
-      break;
+    if (n == kIncomplete) break;
+    if (n == kOverlong) {
+      skipping_ = true;
+      pos += kMaxSequence;
+      continue;
     }
     pos += n;
   }
