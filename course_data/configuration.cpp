@@ -19,25 +19,32 @@ constexpr int kColourCommentLine = 8;
 constexpr int kColourValuesLine = 9;
 constexpr int kDifficultyFirstLine = 10;
 
-// The last character before the end of the text (code 26 ends it), or -1
-// for an empty text.
-int LastCharacter(const std::string& path) {
+// Completes the closed file at path with default lines [first, 16), after a
+// line break when its last line has none. Text ends at the first code 26:
+// where that is the file's end (or close to it) appending overwrites it, as
+// Pascal does; an earlier one would hide the appended lines from every
+// later start, so the lines go in before it and the rest is kept behind.
+void AppendDefaultLines(const std::string& path, int first) {
   const std::string bytes = platform::dos::ReadWholeFile(path);
   const size_t end = std::min(bytes.find('\x1A'), bytes.size());
-  return end == 0 ? -1 : static_cast<uint8_t>(bytes[end - 1]);
-}
-
-// Appends default lines [first, 16) to the closed file at path, after a
-// line break when its last line has none.
-void AppendDefaultLines(const std::string& path, int first) {
-  const int last = LastCharacter(path);
-  const bool needsBreak = last >= 0 && last != '\n';
-  TextFile file(path);
-  file.Append();
-  if (needsBreak) file.WriteLn();
+  std::string added;
+  if (end > 0 && bytes[end - 1] != '\n') added += "\r\n";
   const auto& lines = DefaultSetupLines();
-  for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i) file.WriteLn(lines[i]);
+  for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i) added += lines[i] + "\r\n";
+
+  if (bytes.find_first_not_of('\x1A', end) == std::string::npos) {
+    TextFile file(path);
+    file.Append();
+    file.Write(added);
+    file.Close();
+    return;
+  }
+  const std::string temp = path.substr(0, path.size() - std::char_traits<char>::length(kSetupName)) + "Setup.$$$";
+  TextFile file(temp);
+  file.Rewrite();
+  file.Write(bytes.substr(0, end) + added + bytes.substr(end));
   file.Close();
+  platform::dos::ReplaceFile(temp, path);
 }
 
 void SetDefaultDifficulty(Configuration& c) {

@@ -223,6 +223,10 @@ TEST_F(ConfigurationTest, ShortFilesAreCompletedWithTheMissingDefaultLines) {
       {"ends after line 4", four, four + DefaultLines(5, 16)},
       {"empty", "", DefaultLines(1, 16)},
       {"ends with code 26", eight + "\x1A", eight + DefaultLines(9, 16)},
+      // Appended after the code 26, the lines would stay hidden and the
+      // file would grow at every start.
+      {"code 26 long before the end", eight + "\x1A" + std::string(300, 'x'),
+       eight + DefaultLines(9, 16) + "\x1A" + std::string(300, 'x')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
