@@ -12,16 +12,16 @@
 
 #include "course_data/char_table.h"
 #include "platform/platform.h"
+#include "shell/colours.h"
 
 namespace attempt {
 
-// The six colour roles; the configured palette decides what they look like.
-inline constexpr int LGR = 7;   // background of everything
-inline constexpr int DGR = 8;   // the picture, finished gauges, limits
-inline constexpr int WHT = 15;  // what to type now, correct input
-inline constexpr int BLK = 0;   // model text, live values
-inline constexpr int LRD = 12;  // a value beyond its limit, a corrected character
-inline constexpr int RED = 4;   // a wrong key, the Backspace key to press
+using shell::BLK;
+using shell::DGR;
+using shell::LGR;
+using shell::LRD;
+using shell::RED;
+using shell::WHT;
 
 // Codes the program's font draws as its own symbols.
 inline constexpr uint8_t kSpaceMark = 1;       // a visible space

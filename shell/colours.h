@@ -9,8 +9,16 @@
 
 namespace shell {
 
-// The text colours in the configuration's order: LGR DGR WHT BLK LRD RED.
-constexpr std::array<int, 6> kRoleColour = {7, 8, 15, 0, 12, 4};
+// The six colour roles; the configured palette decides what they look like.
+inline constexpr int LGR = 7;   // background of nearly every screen
+inline constexpr int DGR = 8;   // pictures, frames' dark side, finished gauges, limits
+inline constexpr int WHT = 15;  // frames' light side, what to type now, correct input
+inline constexpr int BLK = 0;   // model text, live values
+inline constexpr int LRD = 12;  // a value beyond its limit, a corrected character
+inline constexpr int RED = 4;   // a wrong key, the Backspace key to press
+
+// The text colours in the configuration's order.
+constexpr std::array<int, 6> kRoleColour = {LGR, DGR, WHT, BLK, LRD, RED};
 // Their standard EGA palette entries, the configuration's defaults.
 constexpr std::array<uint8_t, 6> kDefaultPaletteValue = {7, 56, 63, 0, 60, 4};
 
