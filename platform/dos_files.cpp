@@ -114,6 +114,19 @@ int OpenLocked(const std::string& hostPath, int flags, bool exclusive, int& fd) 
   return kAccessDenied;
 }
 
+int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd) {
+  if (const int code = OpenLocked(hostPath, flags | O_CREAT, true, fd)) return code;
+  struct stat st;
+  // An empty file is left alone: truncating it anyway makes ext4 flush on close.
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    close(fd);
+    fd = -1;
+    return err == EIO ? kWriteError : kAccessDenied;
+  }
+  return 0;
+}
+
 int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);

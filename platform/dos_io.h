@@ -30,6 +30,11 @@ int OpenErrorCode(int err, const std::string& hostPath);
 // A file that turns out to be a directory is 5.
 int OpenLocked(const std::string& hostPath, int flags, bool exclusive, int& fd);
 
+// Rewrite's open: creates or opens hostPath with the exclusive lock and
+// only then empties it, so a file another program has open survives the
+// refused open. Returns 0 and the descriptor, or the DOS error number.
+int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd);
+
 // Writes all of data; returns 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);
 

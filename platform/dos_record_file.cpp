@@ -65,14 +65,7 @@ int RecordFile::TryResetReadOnly() {
 int RecordFile::TryRewrite() {
   impl_->CloseQuietly();
   int fd;
-  // Emptied only once the lock is held (see TextFile::TryRewrite).
-  if (const int code = OpenLocked(HostPath(path_), O_RDWR | O_CREAT, true, fd)) return code;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    close(fd);
-    return err == EIO ? kWriteError : kAccessDenied;
-  }
+  if (const int code = OpenLockedEmptied(HostPath(path_), O_RDWR, fd)) return code;
   impl_->fd = fd;
   impl_->writable = true;
   return 0;

@@ -194,15 +194,7 @@ int TextFile::TryReset() {
 int TextFile::TryRewrite() {
   if (const int code = impl_->CloseFile()) return code;
   int fd;
-  // Emptied only once the lock is held: a file another program is
-  // reading must survive the refused open.
-  if (const int code = OpenLocked(HostPath(path_), O_WRONLY | O_CREAT, true, fd)) return code;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    close(fd);
-    return err == EIO ? kWriteError : kAccessDenied;
-  }
+  if (const int code = OpenLockedEmptied(HostPath(path_), O_WRONLY, fd)) return code;
   impl_->Open(fd, Impl::Mode::kOutput);
   return 0;
 }
