@@ -6,7 +6,7 @@
 
 #include "platform/cp852.h"
 #include "platform/pascal_format.h"
-#include "shell/screen_kit.h"
+#include "screen_kit/screen_kit.h"
 
 namespace attempt {
 namespace {
@@ -129,7 +129,7 @@ void DrawTypingScreen(Platform& p) {
   s.ClrScr();
   for (const std::string& row : PictureRows()) s.Write(row);
   for (const Box& b : kFrames) {
-    shell::DrawFrame(p, b.left, b.top, b.right, b.bottom, b.light, b.dark);
+    kit::DrawFrame(p, b.left, b.top, b.right, b.bottom, b.light, b.dark);
     s.FullWindow();
   }
 }

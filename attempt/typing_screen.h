@@ -12,16 +12,16 @@
 
 #include "course_data/char_table.h"
 #include "platform/platform.h"
-#include "shell/colours.h"
+#include "screen_kit/colours.h"
 
 namespace attempt {
 
-using shell::BLK;
-using shell::DGR;
-using shell::LGR;
-using shell::LRD;
-using shell::RED;
-using shell::WHT;
+using kit::BLK;
+using kit::DGR;
+using kit::LGR;
+using kit::LRD;
+using kit::RED;
+using kit::WHT;
 
 // Codes the program's font draws as its own symbols.
 inline constexpr uint8_t kSpaceMark = 1;       // a visible space

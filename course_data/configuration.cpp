@@ -153,7 +153,7 @@ bool StablesListed() {
   return listed;
 }
 
-void ReadConfiguration(Configuration& config, shell::ScreenColours& colours,
+void ReadConfiguration(Configuration& config, kit::ScreenColours& colours,
                        std::string_view dataDir, platform::VideoAdapter& video) {
   config.setupFile.reset();
   config.stablesAvailable = StablesListed();
@@ -195,14 +195,14 @@ void ReadConfiguration(Configuration& config, shell::ScreenColours& colours,
     // the places of the keyboard and line-end lines, and never start
     // again).
     file->Close();
-    colours.paletteValue = shell::kDefaultPaletteValue;
+    colours.paletteValue = kit::kDefaultPaletteValue;
     AppendDefaultLines(path, firstMissing == 0 ? kColourCommentLine : firstMissing - 1);
   } else {
     SkipLine(*file);  // line 9
     if (file->Eof()) {
       // Likewise a file cut after the colour comment.
       file->Close();
-      colours.paletteValue = shell::kDefaultPaletteValue;
+      colours.paletteValue = kit::kDefaultPaletteValue;
       AppendDefaultLines(path, kColourValuesLine);
     } else {
       for (uint8_t& value : colours.paletteValue) {
@@ -223,8 +223,8 @@ void ReadConfiguration(Configuration& config, shell::ScreenColours& colours,
   for (int line = 1; line <= 4; ++line) SkipLine(*file);
   config.setupFile = std::move(file);
 
-  shell::ApplyPaletteValues(video, colours);
-  shell::ReadBackShownColours(video, colours);
+  kit::ApplyPaletteValues(video, colours);
+  kit::ReadBackShownColours(video, colours);
 }
 
 }  // namespace course_data

@@ -15,7 +15,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/video.h"
-#include "shell/colours.h"
+#include "screen_kit/colours.h"
 
 namespace course_data {
 
@@ -56,7 +56,7 @@ bool StablesListed();
 // then holds what the adapter shows for each (0..63 red, green, blue).
 // dataDir is ".\" or ".\DIR\...\". A number that is not one ends
 // through RunError 106.
-void ReadConfiguration(Configuration& config, shell::ScreenColours& colours,
+void ReadConfiguration(Configuration& config, kit::ScreenColours& colours,
                        std::string_view dataDir, platform::VideoAdapter& video);
 
 }  // namespace course_data

@@ -10,9 +10,9 @@
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
-#include "shell/pictures.h"
-#include "shell/screen_kit.h"
-#include "shell/termination.h"
+#include "screen_kit/pictures.h"
+#include "screen_kit/screen_kit.h"
+#include "screen_kit/termination.h"
 
 namespace course_data {
 namespace {
@@ -110,7 +110,7 @@ void DiscardIndex(TextFile& index) {
 // caller runs the whole load again.
 void ShowCollision(platform::Platform& p, ExerciseLibrary& library) {
   platform::TextScreen& s = p.screen;
-  shell::DrawFrame(p, 69, 1, 80, 3, 15, 8);
+  kit::DrawFrame(p, 69, 1, 80, 3, 15, 8);
   s.GotoXY(1, 1);
   s.TextColor(0 + 128);
   s.Write(" *kolize*");
@@ -141,7 +141,7 @@ class GrowingBar {
     if (value > kProgressBarWidth || value <= drawn_) return;
     DrawBarCells(p_.screen, drawn_ + 1, value);
     drawn_ = value;
-    shell::ParkCursor(p_);
+    kit::ParkCursor(p_);
   }
 
  private:
@@ -190,7 +190,7 @@ void BuildIndex(platform::Platform& p, ExerciseLibrary& library, TextFile& index
     if (!fault.empty()) {
       DiscardIndex(index);
       text.Close();
-      shell::Terminate(p, fault);
+      kit::Terminate(p, fault);
     }
     library.lessonCount = static_cast<uint8_t>(count);
     index.WriteLn();
@@ -253,7 +253,7 @@ void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, Les
   for (int l = 1; l < lessonNo; ++l) before += countOf(l);
   const int64_t lines = countOf(lessonNo);
   if (lines < 0 || lines > kMaxLessonLines || before < 0) {
-    shell::Terminate(p, platform::Cp("Soubor Cvic_idx.VX2 je poškozen (lekce ") +
+    kit::Terminate(p, platform::Cp("Soubor Cvic_idx.VX2 je poškozen (lekce ") +
                             platform::IntStr(lessonNo) + ")");
   }
 
@@ -283,12 +283,12 @@ void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, Les
 void ProgressBar(platform::Platform& p, int value) {
   platform::TextScreen& s = p.screen;
   if (value == 0) {
-    const std::span<const uint8_t> picture = shell::ProgressPicture();
-    shell::Uncrunch(p, picture.data(), picture.size());
+    const std::span<const uint8_t> picture = kit::ProgressPicture();
+    kit::Uncrunch(p, picture.data(), picture.size());
   } else if (value >= 1 && value <= kProgressBarWidth) {
     DrawBarCells(s, 1, value);
   }
-  shell::ParkCursor(p);
+  kit::ParkCursor(p);
 }
 
 void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::string_view dataDir) {
@@ -327,7 +327,7 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
   if (exercises.TryReset() != 0) {
     // Another workstation's index is not ours to delete.
     if (!collided) DiscardIndex(*index);
-    shell::Terminate(p, platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
+    kit::Terminate(p, platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
   }
   if (collided) {
     exercises.Close();

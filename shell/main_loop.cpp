@@ -1,9 +1,9 @@
 #include "shell/main_loop.h"
 
 #include "platform/cp852.h"
-#include "shell/screen_kit.h"
+#include "screen_kit/screen_kit.h"
 #include "shell/startup.h"
-#include "shell/termination.h"
+#include "screen_kit/termination.h"
 
 namespace shell {
 namespace {
@@ -51,13 +51,13 @@ void CharAnalysis(Tutor& t) {
 void Recall(Tutor& t) {
   t.commandDone = true;
   RunStep(t.steps.recallResults, t);
-  ParkCursor(t.platform);
-  WaitKey(t.platform);
+  kit::ParkCursor(t.platform);
+  kit::WaitKey(t.platform);
 }
 
 void About(Tutor& t) {
   t.commandDone = true;
-  ShowAbout(t.platform, t.colours);
+  kit::ShowAbout(t.platform, t.colours);
 }
 
 void DeleteTypist(Tutor& t) {
@@ -104,8 +104,8 @@ void MainLoop(Tutor& t) {
     }
     t.steps.logIn(t);
     RunStep(t.steps.showMainScreen, t);
-    ParkCursor(p);
-    WaitKey(p);
+    kit::ParkCursor(p);
+    kit::WaitKey(p);
     do {
       t.backToLogin = false;
       do {
@@ -123,7 +123,7 @@ void NormalEnd(Tutor& t) {
   t.lessonLines.reset();
   t.platform.video.border = 0;
   ++t.platform.video.revision;
-  Terminate(t.platform, platform::Cp("Řádné ukončení programu"));
+  kit::Terminate(t.platform, platform::Cp("Řádné ukončení programu"));
 }
 
 int RunTutor(Tutor& t, const std::vector<std::string>& args) {

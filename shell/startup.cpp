@@ -5,9 +5,9 @@
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/pascal_format.h"
-#include "shell/pictures.h"
-#include "shell/screen_kit.h"
-#include "shell/termination.h"
+#include "screen_kit/pictures.h"
+#include "screen_kit/screen_kit.h"
+#include "screen_kit/termination.h"
 
 namespace shell {
 namespace {
@@ -43,7 +43,7 @@ void WriteClock(platform::Platform& p) {
 
 // 64 steps from black to the configured colours; a waiting key skips the
 // pauses, so the fade then ends at once on the exact colours.
-void FadeIn(platform::Platform& p, const ScreenColours& colours) {
+void FadeIn(platform::Platform& p, const kit::ScreenColours& colours) {
   for (int step = 1; step <= 64; ++step) {
     for (size_t i = 0; i < colours.paletteValue.size(); ++i) {
       const platform::Rgb6 target = colours.shown[i];
@@ -117,7 +117,7 @@ void AllocateLessonBuffer(Tutor& t) {
     if (!t.lessonLines) missing = Tutor::kLessonBufferBytes;
   }
   if (missing > 0) {
-    Terminate(t.platform, Cp("Nedostatek paměti v hromadě - chybí ") +
+    kit::Terminate(t.platform, Cp("Nedostatek paměti v hromadě - chybí ") +
                               platform::IntStr(static_cast<int64_t>(missing)) + Cp(" bajtů"));
   }
 }
@@ -132,33 +132,33 @@ void ShowSplash(Tutor& t) {
   s.FullWindow();
   s.TextColor(8);
   s.TextBackground(7);
-  const auto picture = SplashPicture();
-  Uncrunch(p, picture.data(), picture.size());
+  const auto picture = kit::SplashPicture();
+  kit::Uncrunch(p, picture.data(), picture.size());
   WriteClock(p);
 
-  DrawFrame(p, 59, 19, 78, 24, 15, 8);
+  kit::DrawFrame(p, 59, 19, 78, 24, 15, 8);
   s.FullWindow();
-  DrawFrame(p, 61, 21, 76, 23, 8, 15);
+  kit::DrawFrame(p, 61, 21, 76, 23, 8, 15);
   s.FullWindow();
   for (int row = 20; row <= 23; ++row) WriteAt(s, 60, row, " ");
-  ParkCursor(p);
+  kit::ParkCursor(p);
 
   FadeIn(p, t.colours);
 
   s.TextColor(8);
   if (!p.KeyPressed()) RunStep(t.steps.showStartupBest, t);
-  ParkCursor(p);
+  kit::ParkCursor(p);
 }
 
 void ShowVersionScreen(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   s.TextBackground(7);
   s.ClrScr();
-  DrawFrame(p, 2, 1, 79, 25, 8, 15);
+  kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
   s.TextColor(8);
   s.FullWindow();
 
-  DrawFrame(p, 42, 2, 76, 6, 15, 8);
+  kit::DrawFrame(p, 42, 2, 76, 6, 15, 8);
   s.TextColor(8);
   WriteAt(s, 1, 1, Cp(" Vortaxa II, verze 2.1"));
   WriteAt(s, 1, 2, Cp(" kurs psaní všemi deseti prsty"));
@@ -186,12 +186,12 @@ void ShowVersionScreen(platform::Platform& p) {
       "    Další informace naleznete v souboru README.EXE.",
   };
   for (const char* line : kLines) s.WriteLn(Cp(line));
-  ParkCursor(p);
+  kit::ParkCursor(p);
 }
 
 void ShowRequirementsScreen(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
-  DrawFrame(p, 2, 1, 79, 25, 8, 15);
+  kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
   s.TextColor(8);
   DrawRequirementsLogo(s);
 
@@ -227,7 +227,7 @@ void ShowRequirementsScreen(platform::Platform& p) {
   for (const Item& item : kItems) {
     WriteAt(s, item.col, item.row, (item.bullet ? std::string("\xBE ") : std::string("  ")) + Cp(item.text));
   }
-  ParkCursor(p);
+  kit::ParkCursor(p);
 }
 
 void StartUp(Tutor& t, const std::vector<std::string>& args) {
@@ -251,11 +251,11 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
 
   t.startDir = platform::dos::GetDir();
   ShowSplash(t);
-  PauseOrKey(p, 200);
+  kit::PauseOrKey(p, 200);
   platform::dos::ChDir(t.startDir);
 
   ShowVersionScreen(p);
-  PauseOrKey(p, 200);
+  kit::PauseOrKey(p, 200);
 
   do {
     t.retryFlag = false;
@@ -266,7 +266,7 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   s.TextBackground(7);
   s.ClrScr();
   ShowRequirementsScreen(p);
-  PauseOrKey(p, 200);
+  kit::PauseOrKey(p, 200);
 }
 
 }  // namespace shell

@@ -19,7 +19,7 @@ namespace shell {
 //  - logIn, showMainScreen, showMenu, readMenuCommand: login, main screen
 //    and menu; with logIn and readMenuCommand set the outer loop serves
 //    typists instead of ending after the start-up screens.
-//  - refreshOwnTexts: the own-text list, which also calls CheckDiskSpace.
+//  - refreshOwnTexts: the own-text list, which also calls kit::CheckDiskSpace.
 //  - runAttempt, chooseLesson, chooseOwnText, showHallOfFame,
 //    compareStables, showCharAnalysis, recallResults, deleteTypist: the
 //    commands of the dispatch table in shell/main_loop.cpp.

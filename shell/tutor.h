@@ -13,7 +13,7 @@
 #include "course_data/exercises.h"
 #include "course_data/lesson_buffer.h"
 #include "platform/platform.h"
-#include "shell/colours.h"
+#include "screen_kit/colours.h"
 
 namespace shell {
 
@@ -81,7 +81,7 @@ struct Tutor {
   bool retryFlag = false;
 
   // The six configured colours; the defaults until the configuration is read.
-  ScreenColours colours = DefaultScreenColours();
+  kit::ScreenColours colours = kit::DefaultScreenColours();
 
   // Setup.VX2, the keyboard definition it names and the exercise library.
   course_data::Configuration configuration;

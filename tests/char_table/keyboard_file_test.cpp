@@ -12,7 +12,7 @@
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/video.h"
-#include "shell/colours.h"
+#include "screen_kit/colours.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -244,7 +244,7 @@ TEST_F(KeyboardFileTest, ContinuesTheConfigurationFileAsStartUpLeavesIt) {
   // name the keyboard file "standardní".
   WriteRaw("standardní", CrLf({"title", "{", "120 120 21 15 0 0 0 0 0 0 0 0 0 64 1 33"}));
   course_data::Configuration config;
-  shell::ScreenColours colours;
+  kit::ScreenColours colours;
   platform::VideoAdapter video;
   course_data::ReadConfiguration(config, colours, ".\\", video);
   ASSERT_TRUE(config.setupFile);

@@ -63,7 +63,7 @@ class ConfigurationTest : public TempDirTest {
   std::string NextHandedOverLine() { return config.setupFile->ReadLn(255); }
 
   Configuration config;
-  shell::ScreenColours colours;
+  kit::ScreenColours colours;
   platform::VideoAdapter video;
 };
 

@@ -10,8 +10,8 @@
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/headless/headless.h"
-#include "shell/pictures.h"
-#include "shell/screen_kit.h"
+#include "screen_kit/pictures.h"
+#include "screen_kit/screen_kit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/course_files.h"
 #include "tests/course_data/other_workstation.h"
@@ -384,9 +384,9 @@ TEST_F(ExercisesTest, WeakSpotsLoadAndTakeTheLessonOfTheLastAttempt) {
 
 TEST_F(ExercisesTest, ProgressBarDrawsFromTheLeft) {
   platform::HeadlessPlatform reference;
-  const std::span<const uint8_t> picture = shell::ProgressPicture();
-  shell::Uncrunch(reference, picture.data(), picture.size());
-  shell::ParkCursor(reference);
+  const std::span<const uint8_t> picture = kit::ProgressPicture();
+  kit::Uncrunch(reference, picture.data(), picture.size());
+  kit::ParkCursor(reference);
 
   course_data::ProgressBar(p, 0);
   EXPECT_EQ(p.ScreenText(), reference.ScreenText());

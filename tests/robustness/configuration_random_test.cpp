@@ -11,7 +11,7 @@
 #include "course_data/keyboard_file.h"
 #include "platform/errors.h"
 #include "platform/video.h"
-#include "shell/colours.h"
+#include "screen_kit/colours.h"
 #include "tests/robustness/random_input.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,7 +131,7 @@ TEST_F(ConfigurationRandom, SettingsAndKeyboardFilesOfAnyContent) {
     if (r.Chance(20)) WriteRaw("staje.vx2", r.Chance(50) ? "DATA x\r\n" : r.TextBytes(static_cast<size_t>(r.Int(0, 40))));
 
     Configuration config;
-    shell::ScreenColours colours;
+    kit::ScreenColours colours;
     platform::VideoAdapter video;
     KeyboardDefinition keys;
     bool settingsRead = false;

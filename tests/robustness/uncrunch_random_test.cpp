@@ -10,8 +10,8 @@
 
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
-#include "shell/pictures.h"
-#include "shell/screen_kit.h"
+#include "screen_kit/pictures.h"
+#include "screen_kit/screen_kit.h"
 #include "tests/robustness/random_input.h"
 
 namespace {
@@ -63,7 +63,7 @@ ScreenState StateOf(const platform::TextScreen& s) {
 void UncrunchExact(platform::HeadlessPlatform& p, const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> exact(bytes);
   exact.shrink_to_fit();
-  shell::Uncrunch(p, exact.data(), exact.size());
+  kit::Uncrunch(p, exact.data(), exact.size());
 }
 
 TEST(UncrunchRandom, RowsAboveTheStartRowAndTheScreenStateStayUntouched) {
@@ -97,8 +97,8 @@ TEST(UncrunchRandom, RowsAboveTheStartRowAndTheScreenStateStayUntouched) {
 // The shipped pictures cut at every length and with bytes changed decode
 // without fault too.
 TEST(UncrunchRandom, ShippedPicturesCutAndDamaged) {
-  const std::span<const uint8_t> shipped[] = {shell::SplashPicture(), shell::ProgressPicture(),
-                                              shell::HardwareTestPicture()};
+  const std::span<const uint8_t> shipped[] = {kit::SplashPicture(), kit::ProgressPicture(),
+                                              kit::HardwareTestPicture()};
   for (uint32_t seed = 1; seed <= 200; ++seed) {
     RandomInput r(seed);
     const std::span<const uint8_t> picture = r.Pick(shipped);

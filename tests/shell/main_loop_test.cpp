@@ -8,7 +8,7 @@
 
 #include "platform/headless/headless.h"
 #include "shell/tutor.h"
-#include "shell_test_support.h"
+#include "tests/support/recording_platform.h"
 
 namespace {
 

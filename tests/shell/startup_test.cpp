@@ -11,9 +11,9 @@
 #include "platform/dos_files.h"
 #include "platform/headless/headless.h"
 #include "shell/main_loop.h"
-#include "shell/termination.h"
+#include "screen_kit/termination.h"
 #include "shell/tutor.h"
-#include "shell_test_support.h"
+#include "tests/support/recording_platform.h"
 #include "tests/support/course_files.h"
 
 namespace {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Times, SplashClockTest,
 TEST(Splash, FadesEachRegisterFromBlackInSixtyFourSteps) {
   RecordingPlatform p;
   shell::Tutor t(p);
-  const shell::ScreenColours& c = t.colours;
+  const kit::ScreenColours& c = t.colours;
   bool tickerRan = false;
   t.steps.showStartupBest = [&](shell::Tutor&) {
     tickerRan = true;
@@ -274,8 +274,8 @@ TEST_F(WholeProgramTest, StepsJoinTheStartUpInOrder) {
       EXPECT_EQ(p.AttrAt(40, 12) & 0x70, 0x10);  // the black screen
       EXPECT_EQ(p.video.dac[1], (platform::Rgb6{0, 0, 0}));
       tt.colours.paletteValue[0] = 23;
-      shell::ApplyPaletteValues(p.video, tt.colours);
-      shell::ReadBackShownColours(p.video, tt.colours);
+      kit::ApplyPaletteValues(p.video, tt.colours);
+      kit::ReadBackShownColours(p.video, tt.colours);
     };
     t.steps.showStartupBest = [&](shell::Tutor& tt) {
       log.push_back({"showStartupBest", p.NowMs()});

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "shell_test_support.h"
+#include "tests/support/recording_platform.h"
 #include "tests/support/course_files.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "shell/screen_kit.h"
+#include "screen_kit/screen_kit.h"
 
 #include <algorithm>
 
-#include "shell/pictures.h"
-#include "shell/termination.h"
+#include "screen_kit/pictures.h"
+#include "screen_kit/termination.h"
 
-namespace shell {
+namespace kit {
 namespace {
 
 using platform::Cell;
@@ -282,4 +282,4 @@ void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t 
   }
 }
 
-}  // namespace shell
+}  // namespace kit

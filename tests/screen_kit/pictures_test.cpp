@@ -1,4 +1,4 @@
-#include "shell/pictures.h"
+#include "screen_kit/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/cp852.h"
 #include "platform/headless/headless.h"
-#include "shell/screen_kit.h"
+#include "screen_kit/screen_kit.h"
 #include "tools/cruncher/crunch.h"
 #include "tools/cruncher/picture_source.h"
 
@@ -20,7 +20,7 @@ using cruncher::ScreenImage;
 using platform::Cell;
 
 std::string ReadSource(const std::string& name) {
-  std::ifstream in(std::string(SHELL_PICTURE_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::string(SCREEN_KIT_PICTURE_DIR) + "/" + name, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -30,7 +30,7 @@ ScreenImage Decoded(std::span<const uint8_t> bytes) {
   platform::HeadlessPlatform p;
   for (int row = 1; row <= 25; ++row)
     for (int col = 1; col <= 80; ++col) p.screen.WriteCell(col, row, {'#', 0x1E});
-  shell::Uncrunch(p, bytes.data(), bytes.size());
+  kit::Uncrunch(p, bytes.data(), bytes.size());
   return p.screen.Cells();
 }
 
@@ -61,9 +61,9 @@ TEST_P(BuiltInPictureTest, DecodesToItsSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, BuiltInPictureTest,
-                         ::testing::Values(Picture{"splash.txt", shell::SplashPicture},
-                                           Picture{"progress.txt", shell::ProgressPicture},
-                                           Picture{"hardware_test.txt", shell::HardwareTestPicture}),
+                         ::testing::Values(Picture{"splash.txt", kit::SplashPicture},
+                                           Picture{"progress.txt", kit::ProgressPicture},
+                                           Picture{"hardware_test.txt", kit::HardwareTestPicture}),
                          [](const auto& test) {
                            std::string name = test.param.source;
                            return name.substr(0, name.find('.'));
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, BuiltInPictureTest,
 
 TEST(PictureGlyphs, AreTheGlyphSource) {
   const std::vector<uint8_t> source = cruncher::ParseGlyphSource(ReadSource("picture_glyphs.txt"));
-  const auto glyphs = shell::PictureGlyphs();
+  const auto glyphs = kit::PictureGlyphs();
   ASSERT_EQ(glyphs.size(), 176u * 14);
   EXPECT_TRUE(std::equal(glyphs.begin(), glyphs.end(), source.begin(), source.end()));
 }
@@ -79,7 +79,7 @@ TEST(PictureGlyphs, AreTheGlyphSource) {
 // The splash fades in through the six configured colours only; a cell in
 // any other colour would stand there before the fade.
 TEST(SplashPicture, UsesOnlyTheSixConfiguredColours) {
-  const ScreenImage splash = Decoded(shell::SplashPicture());
+  const ScreenImage splash = Decoded(kit::SplashPicture());
   auto role = [](int c) { return c == 0 || c == 4 || c == 7 || c == 8 || c == 12 || c == 15; };
   for (int i = 0; i < 2000; ++i) {
     EXPECT_TRUE(role(splash[i].attr & 0x0F) && role((splash[i].attr >> 4) & 7) && !(splash[i].attr & 0x80))
@@ -89,7 +89,7 @@ TEST(SplashPicture, UsesOnlyTheSixConfiguredColours) {
 
 // The places other code writes into must be free in the pictures.
 TEST(SplashPicture, LeavesTheClockAndTheBestTypistFree) {
-  const ScreenImage splash = Decoded(shell::SplashPicture());
+  const ScreenImage splash = Decoded(kit::SplashPicture());
   EXPECT_EQ(TextOf(splash, 6, 21, 14), std::string(14, ' '));
   EXPECT_EQ(At(splash, 6, 21).attr & 0x70, 0x70);
   EXPECT_EQ(TextOf(splash, 62, 22, 14), std::string(14, ' '));
@@ -97,7 +97,7 @@ TEST(SplashPicture, LeavesTheClockAndTheBestTypistFree) {
 }
 
 TEST(ProgressPicture, HasTheEmptyBarWhereTheBarGrows) {
-  const ScreenImage progress = Decoded(shell::ProgressPicture());
+  const ScreenImage progress = Decoded(kit::ProgressPicture());
   for (int col = 3; col <= 78; ++col) {
     EXPECT_EQ(At(progress, col, 13), At(progress, 3, 13)) << col;
     EXPECT_EQ(At(progress, col, 14), At(progress, 3, 14)) << col;
@@ -106,7 +106,7 @@ TEST(ProgressPicture, HasTheEmptyBarWhereTheBarGrows) {
 }
 
 TEST(HardwareTestPicture, TableAndVerdictWhereTheTestWrites) {
-  const ScreenImage test = Decoded(shell::HardwareTestPicture());
+  const ScreenImage test = Decoded(kit::HardwareTestPicture());
   EXPECT_EQ(TextOf(test, 35, 9, 19), "│ Passed │ Failed │");
   EXPECT_EQ(TextOf(test, 9, 11, 22), "1) Screen Colorfulness");
   EXPECT_EQ(TextOf(test, 9, 13, 25), "2) Hard Disk Gracefulness");

@@ -1,4 +1,4 @@
-#include "shell/termination.h"
+#include "screen_kit/termination.h"
 
 #include <string>
 
@@ -6,9 +6,9 @@
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
-#include "shell/screen_kit.h"
+#include "screen_kit/screen_kit.h"
 
-namespace shell {
+namespace kit {
 namespace {
 
 using platform::Cp;
@@ -237,4 +237,4 @@ void ShowDiskFull(platform::Platform& p) {
   Terminate(p, Cp("po uvolnění několika desítek KB spusťte program znovu"));
 }
 
-}  // namespace shell
+}  // namespace kit

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "shell/colours.h"
+#include "screen_kit/colours.h"
 
-namespace shell {
+namespace kit {
 
 // Shows the exit screen with the reason (CP852), waits for two keys
 // (none for the user's own interruption), gives the adapter back its own
@@ -42,4 +42,4 @@ void ShowAbout(platform::Platform& p, const ScreenColours& colours);
 void CheckDiskSpace(platform::Platform& p, bool skipHardwareTest);
 [[noreturn]] void ShowDiskFull(platform::Platform& p);
 
-}  // namespace shell
+}  // namespace kit

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-namespace shell {
+namespace kit {
 
 // Crunched full-screen pictures (see Uncrunch).
 std::span<const uint8_t> SplashPicture();
@@ -14,4 +14,4 @@ std::span<const uint8_t> HardwareTestPicture();
 // a picture of 16x11 cells, cell (c, r) being glyph 16r + c.
 std::span<const uint8_t> PictureGlyphs();
 
-}  // namespace shell
+}  // namespace kit

@@ -1,9 +1,9 @@
-#include "shell/pictures.h"
+#include "screen_kit/pictures.h"
 
-namespace shell {
+namespace kit {
 namespace {
 
-// Generated at build time from shell/pictures/*.txt by the cruncher.
+// Generated at build time from screen_kit/pictures/*.txt by the cruncher.
 constexpr uint8_t kSplash[] = {
 #include "pictures/splash.inc"
 };
@@ -25,4 +25,4 @@ std::span<const uint8_t> ProgressPicture() { return kProgress; }
 std::span<const uint8_t> HardwareTestPicture() { return kHardwareTest; }
 std::span<const uint8_t> PictureGlyphs() { return kPictureGlyphs; }
 
-}  // namespace shell
+}  // namespace kit

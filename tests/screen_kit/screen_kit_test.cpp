@@ -1,4 +1,4 @@
-#include "shell/screen_kit.h"
+#include "screen_kit/screen_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "shell_test_support.h"
+#include "tests/support/recording_platform.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(DrawFrame, LeavesTheOuterColumnsAndTheInteriorAlone) {
   HeadlessPlatform p;
   Fill(p, {'x', 0x1E});
   p.screen.TextBackground(7);
-  shell::DrawFrame(p, 2, 1, 79, 25, 15, 8);
+  kit::DrawFrame(p, 2, 1, 79, 25, 15, 8);
 
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(p.screen.ReadCell(1, row), (Cell{'x', 0x1E})) << "row " << row;
@@ -39,7 +39,7 @@ TEST(DrawFrame, LeavesTheOuterColumnsAndTheInteriorAlone) {
 TEST(DrawFrame, LightTopAndLeftDarkBottomAndRight) {
   HeadlessPlatform p;
   p.screen.TextBackground(7);
-  shell::DrawFrame(p, 2, 1, 79, 25, 15, 8);
+  kit::DrawFrame(p, 2, 1, 79, 25, 15, 8);
   struct {
     int col, row;
     const char* glyph;
@@ -57,7 +57,7 @@ TEST(DrawFrame, LightTopAndLeftDarkBottomAndRight) {
 TEST(DrawFrame, PositionsAreRelativeToTheWindow) {
   HeadlessPlatform p;
   p.screen.Window(11, 6, 60, 20);
-  shell::DrawFrame(p, 1, 1, 5, 3, 15, 8);
+  kit::DrawFrame(p, 1, 1, 5, 3, 15, 8);
   EXPECT_EQ(p.TextAt(11, 6, 5), "┌───┐");
   EXPECT_EQ(p.TextAt(11, 8, 5), "└───┘");
   EXPECT_EQ(p.screen.WindowLeft(), 12);
@@ -68,7 +68,7 @@ TEST(DrawFrame, PositionsAreRelativeToTheWindow) {
 
 TEST(DrawFrame, ACornerInTheLastCellDoesNotScroll) {
   HeadlessPlatform p;
-  shell::DrawFrame(p, 1, 1, 80, 25, 15, 8);
+  kit::DrawFrame(p, 1, 1, 80, 25, 15, 8);
   EXPECT_EQ(p.TextAt(1, 1, 3), "┌──");
   EXPECT_EQ(p.TextAt(78, 25, 3), "──┘");
 }
@@ -90,7 +90,7 @@ TEST_P(UncrunchTest, Decodes) {
   HeadlessPlatform p;
   Fill(p, {'#', 0x1E});
   const UncrunchCase& c = GetParam();
-  shell::Uncrunch(p, c.bytes.data(), c.bytes.size());
+  kit::Uncrunch(p, c.bytes.data(), c.bytes.size());
   for (const auto& e : c.expect) {
     const Cell got = p.screen.ReadCell(e.col, e.row);
     EXPECT_EQ(got.ch, e.cell.ch) << e.col << "," << e.row;
@@ -138,7 +138,7 @@ TEST(ShowRawScreen, CopiesTheImage) {
     image[i] = static_cast<uint8_t>('A' + (i / 2) % 26);
     image[i + 1] = static_cast<uint8_t>(i / 2);
   }
-  shell::ShowRawScreen(p, image.data());
+  kit::ShowRawScreen(p, image.data());
   EXPECT_EQ(p.screen.ReadCell(1, 1), (Cell{'A', 0}));
   EXPECT_EQ(p.screen.ReadCell(2, 1), (Cell{'B', 1}));
   EXPECT_EQ(p.screen.ReadCell(80, 25), (Cell{static_cast<uint8_t>('A' + 1999 % 26), static_cast<uint8_t>(1999)}));
@@ -151,7 +151,7 @@ TEST(ParkCursor, BlankInColourSevenAtTheWindowsCorner) {
   p.screen.TextBackground(1);
   p.screen.TextColor(14);
   p.screen.GotoXY(20, 5);
-  shell::ParkCursor(p);
+  kit::ParkCursor(p);
   EXPECT_EQ(p.screen.ReadCell(5, 3), (Cell{' ', 0x17}));
   EXPECT_EQ(p.screen.ReadCell(6, 3), (Cell{'x', 0x1E}));
   EXPECT_EQ(p.screen.CursorCol(), 5);
@@ -168,7 +168,7 @@ TEST_F(WaitTest, PauseOfZeroReturnsAtOnceAndClears) {
   Fill(p, {'x', 0x1E});
   p.screen.Window(10, 5, 20, 8);
   p.PressAt(500, 'a');
-  shell::PauseOrKey(p, 0);
+  kit::PauseOrKey(p, 0);
   EXPECT_EQ(p.NowMs(), 0);
   EXPECT_EQ(p.KeysLeft(), 1u);
   EXPECT_EQ(p.screen.WindowLeft(), 1);
@@ -180,14 +180,14 @@ TEST_F(WaitTest, PauseOfZeroReturnsAtOnceAndClears) {
 TEST_F(WaitTest, PauseOfZeroTakesTheWaitingKeys) {
   HeadlessPlatform p;
   p.PressAt(0, 'a').PressAt(0, 'b');
-  shell::PauseOrKey(p, 0);
+  kit::PauseOrKey(p, 0);
   EXPECT_EQ(p.KeysLeft(), 0u);
 }
 
 TEST_F(WaitTest, PauseLastsItsTenthsWithoutAKey) {
   HeadlessPlatform p;
   p.PressAt(30000, 'a');
-  shell::PauseOrKey(p, 200);
+  kit::PauseOrKey(p, 200);
   EXPECT_EQ(p.NowMs(), 20000);
   EXPECT_EQ(p.KeysLeft(), 1u);
 }
@@ -195,7 +195,7 @@ TEST_F(WaitTest, PauseLastsItsTenthsWithoutAKey) {
 TEST_F(WaitTest, PauseEndsAtTheKeyAndTakesIt) {
   HeadlessPlatform p;
   p.PressAt(5000, 'a');
-  shell::PauseOrKey(p, 200);
+  kit::PauseOrKey(p, 200);
   EXPECT_EQ(p.NowMs(), 5000);
   EXPECT_EQ(p.KeysLeft(), 0u);
 }
@@ -214,7 +214,7 @@ TEST_P(WaitAbortTest, PauseOrKey) {
   HeadlessPlatform p;
   for (uint8_t k : GetParam().keys) p.PressAt(0, k);
   auto run = platform::RunHeadless(p, [](platform::Platform& q) {
-    shell::PauseOrKey(q, 200);
+    kit::PauseOrKey(q, 200);
     return 42;
   });
   EXPECT_EQ(run.exitCode, GetParam().ends ? 0 : 42);
@@ -225,7 +225,7 @@ TEST_P(WaitAbortTest, WaitKey) {
   HeadlessPlatform p;
   for (uint8_t k : GetParam().keys) p.PressAt(0, k);
   auto run = platform::RunHeadless(p, [](platform::Platform& q) {
-    shell::WaitKey(q);
+    kit::WaitKey(q);
     return 42;
   });
   EXPECT_EQ(run.exitCode, GetParam().ends ? 0 : 42);
@@ -246,7 +246,7 @@ TEST_F(WaitTest, PauseOfZeroWithCtrlBackspaceWaitingEnds) {
   HeadlessPlatform p;
   p.PressAt(0, 127);
   auto run = platform::RunHeadless(p, [](platform::Platform& q) {
-    shell::PauseOrKey(q, 0);
+    kit::PauseOrKey(q, 0);
     return 42;
   });
   EXPECT_EQ(run.exitCode, 0);
@@ -256,7 +256,7 @@ TEST_F(WaitTest, WaitKeyWaitsForTheKeyAndClears) {
   HeadlessPlatform p;
   Fill(p, {'x', 0x1E});
   p.PressAt(3000, 'a').PressAt(3000, 'b').PressAt(9000, 'c');
-  shell::WaitKey(p);
+  kit::WaitKey(p);
   EXPECT_EQ(p.NowMs(), 3000);
   EXPECT_EQ(p.KeysLeft(), 1u);
   EXPECT_EQ(p.TextAt(1, 1, 80), std::string(80, ' '));
@@ -265,28 +265,28 @@ TEST_F(WaitTest, WaitKeyWaitsForTheKeyAndClears) {
 TEST_F(WaitTest, ReadKeyCheckedDropsWhatWasTypedBefore) {
   HeadlessPlatform p;
   p.PressAt(0, 'a').PressAt(0, 'b').PressAt(700, 'c');
-  EXPECT_EQ(shell::ReadKeyChecked(p), 'c');
+  EXPECT_EQ(kit::ReadKeyChecked(p), 'c');
   EXPECT_EQ(p.NowMs(), 700);
 }
 
 TEST_F(WaitTest, ReadKeyCheckedReturnsTheZeroOfAnExtendedKey) {
   HeadlessPlatform p;
   p.Extended(75);
-  EXPECT_EQ(shell::ReadKeyChecked(p), 0);
+  EXPECT_EQ(kit::ReadKeyChecked(p), 0);
   EXPECT_EQ(p.ReadKey(), 75);
 }
 
 TEST_F(WaitTest, ReadKeyCheckedEndsOnCtrlBackspace) {
   HeadlessPlatform p;
   p.Press(127).Press('a');
-  auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::ReadKeyChecked(q); });
+  auto run = platform::RunHeadless(p, [](platform::Platform& q) { return kit::ReadKeyChecked(q); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(p.KeysLeft(), 1u);  // the exit after Ctrl+Backspace waits for nothing
 }
 
 TEST(ErrorSound, SevenTonesOfTenMillisecondsWithGaps) {
   HeadlessPlatform p;
-  shell::ErrorSound(p);
+  kit::ErrorSound(p);
   const int hz[7] = {90, 150, 270, 360, 210, 150, 30};
   ASSERT_EQ(p.sounds.size(), 14u);
   for (int i = 0; i < 7; ++i) {

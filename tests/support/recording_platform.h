@@ -1,4 +1,4 @@
-// Helpers of the shell tests: a fresh current directory per test and a
+// Helpers of the screen tests: a fresh current directory per test and a
 // headless platform that keeps what the screen showed at every wait.
 #pragma once
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/termination.h"
+#include "screen_kit/termination.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
-#include "shell/pictures.h"
-#include "shell_test_support.h"
+#include "screen_kit/pictures.h"
+#include "tests/support/recording_platform.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr const char* kFarewell = "One day... software will be free...";
 
 platform::HeadlessRun RunTerminate(platform::HeadlessPlatform& p, const std::string& utf8Message) {
   return platform::RunHeadless(p, [&utf8Message](platform::Platform& q) -> int {
-    shell::Terminate(q, Cp(utf8Message));
+    kit::Terminate(q, Cp(utf8Message));
   });
 }
 
@@ -126,15 +126,15 @@ TEST(Terminate, CtrlBackspaceAtEitherWaitEndsAtOnce) {
   }
 }
 
-shell::ScreenColours OddColours() {
-  shell::ScreenColours colours = shell::DefaultScreenColours();
+kit::ScreenColours OddColours() {
+  kit::ScreenColours colours = kit::DefaultScreenColours();
   colours.paletteValue = {23, 56, 63, 1, 60, 4};
   return colours;
 }
 
 TEST(PictureFrame, ShowsThePictureBesideATextWindow) {
   platform::HeadlessPlatform p;
-  shell::ShowPictureFrame(p, OddColours());
+  kit::ShowPictureFrame(p, OddColours());
   EXPECT_EQ(p.video.scanLines, 350);
   EXPECT_TRUE(p.video.pictureInBlock3);
   EXPECT_EQ(p.video.palette[7], 23);
@@ -147,7 +147,7 @@ TEST(PictureFrame, ShowsThePictureBesideATextWindow) {
       EXPECT_EQ(cell.attr, 0x70);
     }
   }
-  const auto glyphs = shell::PictureGlyphs();
+  const auto glyphs = kit::PictureGlyphs();
   std::string expectedRow;
   for (int c = 0; c < 16; ++c) platform::AppendUtf8(expectedRow, platform::GlyphFromBitmap(&glyphs[(16 * 3 + c) * 14]));
   EXPECT_EQ(p.TextAt(12, 10, 16), expectedRow);  // picture row 3
@@ -162,9 +162,9 @@ TEST(PictureFrame, ShowsThePictureBesideATextWindow) {
 
 TEST(PictureFrame, CloseWaitsAndRestoresTheProgramLook) {
   platform::HeadlessPlatform p;
-  shell::ShowPictureFrame(p, OddColours());
+  kit::ShowPictureFrame(p, OddColours());
   p.PressAt(4000, 'a');
-  shell::ClosePictureFrame(p, OddColours());
+  kit::ClosePictureFrame(p, OddColours());
   EXPECT_EQ(p.NowMs(), 4000);
   EXPECT_EQ(p.video.scanLines, 400);
   EXPECT_FALSE(p.video.pictureInBlock3);
@@ -178,18 +178,18 @@ TEST(PictureFrame, CloseWaitsAndRestoresTheProgramLook) {
 
 struct SurpriseCase {
   const char* name;
-  shell::SurpriseCheck attempt;
+  kit::SurpriseCheck attempt;
   bool due;
   friend void PrintTo(const SurpriseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SurpriseDueTest : public ::testing::TestWithParam<SurpriseCase> {};
 
-TEST_P(SurpriseDueTest, Decides) { EXPECT_EQ(shell::SurpriseDue(GetParam().attempt), GetParam().due); }
+TEST_P(SurpriseDueTest, Decides) { EXPECT_EQ(kit::SurpriseDue(GetParam().attempt), GetParam().due); }
 
-constexpr shell::SurpriseCheck kRecord{false, 432, 2136, 0.30, 0.40, 0.5, 0.6};
-shell::SurpriseCheck With(void (*change)(shell::SurpriseCheck&)) {
-  shell::SurpriseCheck a = kRecord;
+constexpr kit::SurpriseCheck kRecord{false, 432, 2136, 0.30, 0.40, 0.5, 0.6};
+kit::SurpriseCheck With(void (*change)(kit::SurpriseCheck&)) {
+  kit::SurpriseCheck a = kRecord;
   change(a);
   return a;
 }
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShowSurprise, WritesThePercentageIntoTheText) {
   platform::HeadlessPlatform p;
-  EXPECT_THROW(shell::ShowSurprise(p, shell::DefaultScreenColours(), 432), platform::ScriptExhausted);
+  EXPECT_THROW(kit::ShowSurprise(p, kit::DefaultScreenColours(), 432), platform::ScriptExhausted);
   // The screen as it waits for the key that closes the frame.
   EXPECT_EQ(p.TextAt(30, 7, 16), "PŘEKVAPENÁ MESÁŽ");
   EXPECT_EQ(p.TextAt(30, 10, 40), "     V průběhu posledního opisování jste");
@@ -222,7 +222,7 @@ TEST(ShowSurprise, WritesThePercentageIntoTheText) {
 
 TEST(ShowAbout, FortyColumnLines) {
   platform::HeadlessPlatform p;
-  EXPECT_THROW(shell::ShowAbout(p, shell::DefaultScreenColours()), platform::ScriptExhausted);
+  EXPECT_THROW(kit::ShowAbout(p, kit::DefaultScreenColours()), platform::ScriptExhausted);
   EXPECT_EQ(p.TextAt(30, 7, 40), "ABOUT PROGRAM                           ");
   EXPECT_EQ(p.TextAt(30, 8, 13), "═════════════");
   EXPECT_EQ(p.TextAt(30, 9, 33), "Vortaxa II 2.1.gamma6.l2.alpha2 *");
@@ -247,7 +247,7 @@ TEST_P(DiskSpaceTest, WarnsAndEnds) {
   p.Press('a').Press('b').Press('c');
   const bool skip = GetParam().skipHardwareTest;
   const auto run = platform::RunHeadless(p, [skip](platform::Platform& q) {
-    shell::CheckDiskSpace(q, skip);
+    kit::CheckDiskSpace(q, skip);
     return 42;
   });
   if (!GetParam().warns) {

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-namespace shell {
+namespace kit {
 
 constexpr uint8_t kCtrlBackspace = 127;
 
@@ -48,4 +48,4 @@ void LoadPictureFont(platform::Platform& p);
 // escaped.
 void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t maxLength, bool& escaped);
 
-}  // namespace shell
+}  // namespace kit

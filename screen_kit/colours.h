@@ -7,7 +7,7 @@
 
 #include "platform/video.h"
 
-namespace shell {
+namespace kit {
 
 // The six colour roles; the configured palette decides what they look like.
 inline constexpr int LGR = 7;   // background of nearly every screen
@@ -37,4 +37,4 @@ void ApplyPaletteValues(platform::VideoAdapter& video, const ScreenColours& colo
 // Reads back from the DAC what the six palette values show.
 void ReadBackShownColours(const platform::VideoAdapter& video, ScreenColours& colours);
 
-}  // namespace shell
+}  // namespace kit

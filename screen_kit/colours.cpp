@@ -1,6 +1,6 @@
-#include "shell/colours.h"
+#include "screen_kit/colours.h"
 
-namespace shell {
+namespace kit {
 
 ScreenColours DefaultScreenColours() {
   ScreenColours colours;
@@ -17,4 +17,4 @@ void ReadBackShownColours(const platform::VideoAdapter& video, ScreenColours& co
   for (size_t i = 0; i < colours.shown.size(); ++i) colours.shown[i] = video.dac[colours.paletteValue[i]];
 }
 
-}  // namespace shell
+}  // namespace kit

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "shell/screen_kit.h"
+#include "screen_kit/screen_kit.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST_P(EditFieldTest, Edits) {
 
   std::string text = c.text;
   bool escaped = !c.escaped;
-  shell::EditField(p, text, static_cast<uint8_t>(c.width), static_cast<uint8_t>(c.maxLength), escaped);
+  kit::EditField(p, text, static_cast<uint8_t>(c.width), static_cast<uint8_t>(c.maxLength), escaped);
 
   EXPECT_EQ(text, c.result);
   EXPECT_EQ(escaped, c.escaped);
@@ -130,7 +130,7 @@ TEST(EditField, CtrlBackspaceEndsTheProgram) {
   std::string text = "old";
   auto run = platform::RunHeadless(p, [&text](platform::Platform& q) {
     bool escaped = false;
-    shell::EditField(q, text, 10, 0, escaped);
+    kit::EditField(q, text, 10, 0, escaped);
     return 42;
   });
   EXPECT_EQ(run.exitCode, 0);
