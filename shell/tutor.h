@@ -73,6 +73,20 @@ struct Tutor {
   // out-of-memory path.
   size_t maxAvail = std::numeric_limits<size_t>::max();
 
+  // The typist logged in: the slot letter (a capital), the record's name
+  // line and start date as read at login, and the course-end estimate
+  // computed then (month 1-12; 0 none possible; 13 done or nearly done).
+  char typistLetter = 'A';
+  std::string typistName;
+  std::string startDate;
+  uint16_t estimateMonth = 0;
+  uint16_t estimateYear = 0;  // modulo 100
+  // The record's recommended lesson as the menu last showed it (0: none).
+  int recommendedLesson = 0;
+  // The lesson being typed; between commands lesson.lessonNo is the number
+  // of lessons the typist has passed.
+  course_data::LessonState lesson;
+
   char lessonKind = 0;  // the menu's command letter, upper case
   bool commandDone = false;
   bool backToLogin = false;
