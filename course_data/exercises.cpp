@@ -340,6 +340,14 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
   }
 }
 
+std::vector<int64_t> LessonLineCounts(const ExerciseLibrary& library) {
+  TextFile index(library.indexPath);
+  index.Reset();
+  std::vector<int64_t> counts = ReadLineCounts(index);
+  index.Close();
+  return counts;
+}
+
 std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int lessonNo,
                             const OwnLessonFiles& own) {
   switch (lessonKind) {

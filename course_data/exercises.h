@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "course_data/lesson_buffer.h"
 #include "platform/platform.h"
@@ -54,6 +55,9 @@ inline constexpr int kProgressBarWidth = 76;
 // format; the index is then removed. The index stays locked from its
 // creation to the end of its build.
 void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::string_view dataDir);
+
+// The text-line counts of the lessons, in order, from line 2 of the index.
+std::vector<int64_t> LessonLineCounts(const ExerciseLibrary& library);
 
 // The title (lessonTitle) for the kind and lesson number; a kind other
 // than D, O, S, T (the menu's marker) gives the title of the lesson after
