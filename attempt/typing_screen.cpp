@@ -279,10 +279,11 @@ void ShowSpeed(Platform& p, int32_t attemptKeystrokes, int32_t attemptTimeMs, in
   PutText(p, 60, 23, speed >= 999 ? "999" : platform::RealStr(speed, 3, 0), speed < minSpeed ? LRD : BLK);
 }
 
-void ShowVariation(Platform& p, double& variation, double maxVariation) {
+double CappedVariation(double variation) { return std::min(variation, 0.99); }
+
+void ShowVariation(Platform& p, double variation, double maxVariation) {
   const int colour = variation > maxVariation ? LRD : BLK;
-  if (variation > 0.99) variation = 0.99;
-  PutText(p, 72, 14, platform::RealStr(variation * 100, 2, 0), colour);
+  PutText(p, 72, 14, platform::RealStr(CappedVariation(variation) * 100, 2, 0), colour);
 }
 
 void ShowPace(Platform& p, int32_t paceSpeed, bool timeUsedUp) {

@@ -85,8 +85,11 @@ void ShowMinutesLeft(platform::Platform& p, int32_t keystrokesLeft, int speed);
 void ShowErrorPct(platform::Platform& p, int32_t attemptErrors, int32_t attemptKeystrokes,
                   double maxErrorPct);
 void ShowSpeed(platform::Platform& p, int32_t attemptKeystrokes, int32_t attemptTimeMs, int minSpeed);
-// Caps variation at 0.99 (after choosing the colour by the unchanged value).
-void ShowVariation(platform::Platform& p, double& variation, double maxVariation);
+// The variation as the gauge keeps it from then on: at most 0.99.
+double CappedVariation(double variation);
+// The variation in per cent, capped at 99; its colour goes by the value
+// before the cap.
+void ShowVariation(platform::Platform& p, double variation, double maxVariation);
 // The keystrokes per minute still needed, or the limit-exceeded symbol
 // once the time is used up.
 void ShowPace(platform::Platform& p, int32_t paceSpeed, bool timeUsedUp);

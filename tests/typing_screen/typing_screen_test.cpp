@@ -285,11 +285,11 @@ TEST_F(TypingScreenTest, StatusFieldsAtTheirBoundaries) {
       {"speed 998", [](P q) { ShowSpeed(q, 998, 60000, 100); }, 60, 23, "998", BLK},
       {"speed 999", [](P q) { ShowSpeed(q, 999, 60000, 100); }, 60, 23, "999", BLK},
       {"speed no time", [](P q) { ShowSpeed(q, 1, 0, 100); }, 60, 23, "999", BLK},
-      {"variation", [](P q) { double v = 0.5; ShowVariation(q, v, 0.5); }, 72, 14, "50", BLK},
-      {"variation over", [](P q) { double v = 0.51; ShowVariation(q, v, 0.5); }, 72, 14, "51", LRD},
-      {"variation capped", [](P q) { double v = 1.7; ShowVariation(q, v, 0.9); }, 72, 14, "99", LRD},
+      {"variation", [](P q) { ShowVariation(q, 0.5, 0.5); }, 72, 14, "50", BLK},
+      {"variation over", [](P q) { ShowVariation(q, 0.51, 0.5); }, 72, 14, "51", LRD},
+      {"variation capped", [](P q) { ShowVariation(q, 1.7, 0.9); }, 72, 14, "99", LRD},
       // The colour goes by the value before the cap.
-      {"variation over a limit above the cap", [](P q) { double v = 1.0; ShowVariation(q, v, 0.995); },
+      {"variation over a limit above the cap", [](P q) { ShowVariation(q, 1.0, 0.995); },
        72, 14, "99", LRD},
       {"variation limit", [](P q) { ShowVariationLimit(q, 0.4); }, 75, 14, "40", DGR},
       {"variation limit 100", [](P q) { ShowVariationLimit(q, 1.0); }, 75, 14, "99│", DGR},
@@ -318,13 +318,10 @@ TEST_F(TypingScreenTest, StatusFieldsAtTheirBoundaries) {
   }
 }
 
-TEST_F(TypingScreenTest, VariationAboveTheCapIsStoredCapped) {
-  double variation = 1.5;
-  ShowVariation(p, variation, 0.9);
-  EXPECT_EQ(variation, 0.99);
-  variation = 0.42;
-  ShowVariation(p, variation, 0.9);
-  EXPECT_EQ(variation, 0.42);
+TEST(TypingScreenVariation, AboveTheCapIsKeptCapped) {
+  EXPECT_EQ(CappedVariation(1.5), 0.99);
+  EXPECT_EQ(CappedVariation(0.99), 0.99);
+  EXPECT_EQ(CappedVariation(0.42), 0.42);
 }
 
 TEST_F(TypingScreenTest, SpeedBarsAtTheirBoundaries) {
