@@ -12,6 +12,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
+#include "platform/pascal_val.h"
 
 namespace platform::dos {
 
@@ -31,6 +32,8 @@ int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+}  // namespace
 
 // Pascal's Val for whole numbers: optional sign, decimal digits or "$"
 // and hexadecimal digits (which may fill all 64 bits).
@@ -85,8 +88,6 @@ bool ParseReal(std::string_view t, double& value) {
   const auto [end, ec] = std::from_chars(first, last, value);
   return ec == std::errc() && end == last;
 }
-
-}  // namespace
 
 struct TextFile::Impl {
   enum class Mode { kClosed, kInput, kOutput };
