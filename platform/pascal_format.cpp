@@ -11,6 +11,12 @@ std::string PadLeft(const std::string& s, int width) {
 
 std::string IntStr(int64_t v, int width) { return PadLeft(std::to_string(v), width); }
 
+std::string ZeroPadded(int64_t v, int width) {
+  std::string digits = std::to_string(v < 0 ? -v : v);
+  if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+  return v < 0 ? "-" + digits : digits;
+}
+
 std::string RealStr(double v, int width, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, v);

@@ -9,6 +9,8 @@ namespace platform {
 // Right-aligns in w columns (never cuts).
 std::string PadLeft(const std::string& s, int width);
 std::string IntStr(int64_t v, int width = 0);
+// A number of at least width digits, filled up with leading zeros ("007").
+std::string ZeroPadded(int64_t v, int width);
 // Fixed notation with d decimals, right-aligned in w columns.
 std::string RealStr(double v, int width, int decimals);
 
