@@ -40,6 +40,9 @@ struct TutorSteps {
   // Menu loop.
   Step showMenu;         // the menu and the course-end estimate
   Step refreshOwnTexts;  // the own-text list (and the disk-space check)
+  // The own-text list in an order: 0 newest first, 1 by name (the menu's
+  // Ctrl+T and Ctrl+N).
+  std::function<void(Tutor&, int order)> listOwnTexts;
   Step readMenuCommand;  // reads and confirms a command letter into lessonKind
 
   // Commands of the dispatch table.
