@@ -1,0 +1,79 @@
+// What one typing attempt works on: its own state (counters, statistics,
+// measures, limits, the lesson and the typist it is for) and the parts of
+// the program it reads (the platform, the colours, the keyboard, the
+// lesson text). The course keeps one AttemptState for the whole run, so
+// the last attempt can be analysed again from the menu.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "course_data/attempt_stats.h"
+#include "course_data/char_table.h"
+#include "course_data/exercises.h"
+#include "course_data/lesson_buffer.h"
+#include "platform/platform.h"
+#include "screen_kit/colours.h"
+
+namespace attempt {
+
+inline constexpr int kMaxWeakSpots = 255;
+inline constexpr int kRecentTimes = 5;
+
+struct AttemptState {
+  course_data::AttemptCounters counters;
+  course_data::CharStats charStats{};
+  course_data::AttemptMeasures measures;
+  bool forceVariation = false;  // ComputeMeasures: the variation now, not on every 17th ms
+
+  course_data::LessonLimitValues limits;
+  // Only the errors-left gauge reads it; held at 255 at most.
+  uint8_t allowedErrors = 0;
+  int32_t timeLimitS = 0;
+  int32_t paceSpeed = 0;  // keystrokes per minute needed from now on
+
+  // The last five per-keystroke times of the running line, oldest first.
+  // 32 bits: a pause of minutes must not wrap into a fast keystroke.
+  std::array<int32_t, kRecentTimes> recentTimes{};
+
+  // Groups of three characters to practise; weakSpotCount is its size.
+  std::vector<std::string> weakSpots;
+
+  char lessonKind = 0;              // 'D', 'O', 'S' or 'T'
+  course_data::LessonState lesson;  // lessonNo, lastLine, lessonTitle
+  int firstLine = 1;
+  int currentLine = 1;
+  std::string ownTextPath;  // 'T': the chosen text file
+
+  char typistLetter = 'A';
+  std::string typistName;  // CP852
+  std::string dataDir = ".\\";
+
+  bool soundOn = false;
+  bool joinLines = false;
+  bool hybridLineEnd = false;
+
+  bool analysisAvailable = false;  // the last attempt can be shown again
+  // The leftovers file could not be used (set by ReadLeftovers).
+  bool leftoversDiscarded = false;
+  bool metronomeSounding = false;  // the speaker is on for a tick
+};
+
+// What an attempt reads from the rest of the program.
+struct AttemptEnv {
+  platform::Platform& platform;
+  const kit::ScreenColours& colours;
+  const course_data::KeyboardDefinition& keyboard;
+  course_data::LessonLines lessonLines;
+  const course_data::ExerciseLibrary& exercises;
+  std::string textDir;  // own texts, ending in "\"
+};
+
+// Where LoadLessonText and LoadLessonTitle take an own text or the
+// weak-spot lesson from.
+inline course_data::OwnLessonFiles OwnFilesOf(const AttemptState& s, const AttemptEnv& env) {
+  return {s.ownTextPath, env.textDir, s.dataDir, s.typistLetter};
+}
+
+}  // namespace attempt
