@@ -14,6 +14,7 @@ using platform::dos::TextFile;
 void SkipLine(TextFile& file) { file.ReadLn(); }
 
 constexpr const char* kSetupName = "Setup.VX2";
+constexpr const char* kSetupTempName = "Setup.$$$";
 // Indexes into DefaultSetupLines().
 constexpr int kColourCommentLine = 8;
 constexpr int kColourValuesLine = 9;
@@ -21,9 +22,8 @@ constexpr int kDifficultyFirstLine = 10;
 
 // Completes the closed file at path with default lines [first, 16), after a
 // line break when its last line has none. Text ends at the first code 26:
-// where that is the file's end (or close to it) appending overwrites it, as
-// Pascal does; an earlier one would hide the appended lines from every
-// later start, so the lines go in before it and the rest is kept behind.
+// the lines go in before it (a code 26 left in front of them would hide
+// them from every later start) and what follows it is kept behind.
 void AppendDefaultLines(const std::string& path, int first) {
   const std::string bytes = platform::dos::ReadWholeFile(path);
   const size_t end = std::min(bytes.find('\x1A'), bytes.size());
@@ -32,19 +32,13 @@ void AppendDefaultLines(const std::string& path, int first) {
   const auto& lines = DefaultSetupLines();
   for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i) added += lines[i] + "\r\n";
 
-  if (bytes.find_first_not_of('\x1A', end) == std::string::npos) {
-    TextFile file(path);
-    file.Append();
-    file.Write(added);
-    file.Close();
-    return;
-  }
-  const std::string temp = path.substr(0, path.size() - std::char_traits<char>::length(kSetupName)) + "Setup.$$$";
-  TextFile file(temp);
-  file.Rewrite();
-  file.Write(bytes.substr(0, end) + added + bytes.substr(end));
-  file.Close();
-  platform::dos::ReplaceFile(temp, path);
+  // Through a temporary file like every rewrite: a full disk half-way
+  // must not leave half a line for every later start to read.
+  // An end mark with nothing behind it goes, as appending in Pascal
+  // overwrites it.
+  std::string rest = bytes.substr(end);
+  if (rest.find_first_not_of('\x1A') == std::string::npos) rest.clear();
+  platform::dos::ReplaceFileContent(path, kSetupTempName, bytes.substr(0, end) + added + rest);
 }
 
 void SetDefaultDifficulty(Configuration& c) {

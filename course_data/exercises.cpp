@@ -24,8 +24,6 @@ void SkipLine(TextFile& file) { file.ReadLn(); }
 
 constexpr const char* kExerciseName = "Cviceni.VX2";
 constexpr const char* kIndexName = "Cvic_idx.VX2";
-constexpr int kAccessDenied = 5;
-constexpr int kInvalidNumber = 106;
 constexpr size_t kTitleLength = 14;
 constexpr int kMaxLessonLines = LessonLines::kLines;
 constexpr int kMinLessons = 10, kMaxLessons = 236;
@@ -74,10 +72,10 @@ std::vector<int64_t> ParseLineCounts(const std::string& line, const std::string&
     size_t j = i;
     const bool negative = line[j] == '-';
     if (line[j] == '-' || line[j] == '+') ++j;
-    if (j == end) throw platform::RunError(kInvalidNumber, "Read " + path);
+    if (j == end) throw platform::RunError(platform::dos::kInvalidNumber, "Read " + path);
     int64_t value = 0;
     for (; j < end; ++j) {
-      if (line[j] < '0' || line[j] > '9') throw platform::RunError(kInvalidNumber, "Read " + path);
+      if (line[j] < '0' || line[j] > '9') throw platform::RunError(platform::dos::kInvalidNumber, "Read " + path);
       value = std::min<int64_t>(value * 10 + (line[j] - '0'), int64_t{1} << 40);
     }
     counts.push_back(negative ? -value : value);
@@ -103,7 +101,8 @@ std::string ReadLineNo(const std::string& path, int n, size_t maxLen) {
 
 void DiscardIndex(TextFile& index) {
   if (index.IsOpen()) index.Close();
-  platform::dos::TryErase(index.Path());
+  // An index that cannot be removed is rebuilt by the next start anyway.
+  (void)platform::dos::TryErase(index.Path());
 }
 
 // Another workstation holds the index: tell so for a second, then the
@@ -312,7 +311,7 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
       const int code = index->TryRewrite();
       // Held by a workstation that is building it right now: this build
       // gives up once it has found the exercise file.
-      if (code == kAccessDenied) {
+      if (code == platform::dos::kLockedElsewhere) {
         collided = true;
       } else {
         if (code != 0) index->Rewrite();

@@ -51,27 +51,36 @@ unsigned char FoldCp852(unsigned char c) {
 
 namespace {
 
-std::string DirName(const std::string& hostPath) {
+bool IsDirectory(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsLink(const std::string& hostPath) {
+  struct stat st;
+  return lstat(hostPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool Writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0; }
+
+}  // namespace
+
+std::string HostDirName(const std::string& hostPath) {
   const size_t slash = hostPath.rfind('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return hostPath.substr(0, slash);
 }
 
-bool IsDirectory(const std::string& hostPath) {
-  struct stat st;
-  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 int OpenErrorCode(int err, const std::string& hostPath) {
   switch (err) {
     case ENOENT:
-      return IsDirectory(DirName(hostPath)) ? kFileNotFound : kPathNotFound;
+      return IsDirectory(HostDirName(hostPath)) ? kFileNotFound : kPathNotFound;
+    case ELOOP:
+      // O_NOFOLLOW met a symlink at the name itself: refused, not missing.
+      return IsLink(hostPath) ? kAccessDenied : kPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
       return kPathNotFound;
     case EMFILE:
     case ENFILE:
@@ -86,44 +95,56 @@ int OpenErrorCode(int err, const std::string& hostPath) {
   }
 }
 
-int OpenLocked(const std::string& hostPath, int flags, bool exclusive, int& fd) {
+int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bool wait, int& fd) {
   fd = -1;
+  // Writing never follows a symlink (it would reach a file outside the
+  // directory); O_NONBLOCK keeps a FIFO from blocking the open, and is
+  // dropped again once the file is known to be a regular one.
+  const int openFlags = flags | O_CLOEXEC | O_NONBLOCK | (Writes(flags) ? O_NOFOLLOW : 0);
   // The name may be replaced (renamed over) between the open and the lock;
   // then the lock guards an orphaned file, so open the new one again.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    const int f = open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
-    if (f < 0) return OpenErrorCode(errno, hostPath);
+  for (int attempt = 0; attempt < 8 || wait; ++attempt) {
+    UniqueFd f(open(hostPath.c_str(), openFlags, 0666));
+    if (!f.IsOpen()) return OpenErrorCode(errno, hostPath);
     struct stat opened;
-    if (fstat(f, &opened) != 0 || S_ISDIR(opened.st_mode)) {
-      close(f);
-      return kAccessDenied;
-    }
-    if (flock(f, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-      close(f);
-      return kAccessDenied;
-    }
+    if (fstat(f.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return kAccessDenied;
+    const int fileFlags = fcntl(f.Get(), F_GETFL);
+    if (fileFlags < 0 || fcntl(f.Get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0) return kAccessDenied;
+    const int lockKind = exclusive ? LOCK_EX : LOCK_SH;
+    int rc;
+    do rc = flock(f.Get(), lockKind | (wait ? 0 : LOCK_NB));
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno == EWOULDBLOCK) return kLockedElsewhere;
     // (A file system without locks leaves the file unguarded but usable.)
     struct stat named;
-    if (stat(hostPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+    if (lstat(hostPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
         named.st_ino == opened.st_ino) {
-      fd = f;
+      fd = f.Release();
       return 0;
     }
-    close(f);
+    // Followed a symlink for reading: the name is not the file's, which is fine.
+    if (!Writes(flags) && S_ISLNK(named.st_mode) && stat(hostPath.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      fd = f.Release();
+      return 0;
+    }
   }
-  return kAccessDenied;
+  return kLockedElsewhere;
+}
+
+int OpenLocked(const std::string& hostPath, int flags, bool exclusive, int& fd) {
+  return OpenLockedWaiting(hostPath, flags, exclusive, false, fd);
 }
 
 int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd) {
-  if (const int code = OpenLocked(hostPath, flags | O_CREAT, true, fd)) return code;
+  int opened = -1;
+  if (const int code = OpenLocked(hostPath, flags | O_CREAT, true, opened)) return code;
+  UniqueFd file(opened);
   struct stat st;
   // An empty file is left alone: truncating it anyway makes ext4 flush on close.
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ftruncate(fd, 0) != 0) {
-    const int err = errno;
-    close(fd);
-    fd = -1;
-    return err == EIO ? kWriteError : kAccessDenied;
-  }
+  if (fstat(file.Get(), &st) == 0 && st.st_size > 0 && ftruncate(file.Get(), 0) != 0)
+    return errno == EIO ? kWriteError : kAccessDenied;
+  fd = file.Release();
   return 0;
 }
 
@@ -145,7 +166,7 @@ void Fail(int code, std::string_view operation, std::string_view dosPath) {
   std::string what(operation);
   what += ' ';
   what += dosPath;
-  throw RunError(code, what);
+  throw RunError(code == kLockedElsewhere ? kAccessDenied : code, what);
 }
 
 void Check(int code, std::string_view operation, std::string_view dosPath) {
@@ -225,50 +246,18 @@ std::string HostDirOf(std::string_view dosPath) {
 }
 
 // A file that another program holds open cannot be erased or renamed, as
-// under DOS file sharing. Returns the descriptor that holds the exclusive
-// lock (or -1 when the file cannot be opened to check), or -2 when held.
-int LockForRemoval(const std::string& hostPath) {
+// under DOS file sharing. Returns 0 with lock holding the exclusive lock
+// (not open when the file cannot be opened to check), or kLockedElsewhere.
+int LockForRemoval(const std::string& hostPath, UniqueFd& lock) {
   struct stat st;
-  if (stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    close(fd);
-    return -2;
+  if (lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  lock.Reset(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  if (!lock.IsOpen()) return 0;
+  if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    lock.Reset();
+    return kLockedElsewhere;
   }
-  return fd;
-}
-
-void CloseIfOpen(int fd) {
-  if (fd >= 0) close(fd);
-}
-
-int FsyncDirectory(const std::string& dir) {
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return kWriteError;
-  const int rc = fsync(fd);
-  close(fd);
-  return rc == 0 ? 0 : kWriteError;
-}
-
-// Copies the content of descriptor from into a new file path (flushed).
-int CopyToNewFile(int from, const std::string& path) {
-  const int to = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (to < 0) return OpenErrorCode(errno, path);
-  int code = 0;
-  std::vector<char> buf(1 << 16);
-  if (lseek(from, 0, SEEK_SET) != 0) code = kReadError;
-  while (code == 0) {
-    const ssize_t n = read(from, buf.data(), buf.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) code = kReadError;
-    if (n <= 0) break;
-    if (WriteAll(to, buf.data(), static_cast<size_t>(n)) != 0) code = kWriteError;
-  }
-  if (code == 0 && fsync(to) != 0) code = kWriteError;
-  if (close(to) != 0 && code == 0) code = kWriteError;
-  if (code != 0) unlink(path.c_str());
-  return code;
+  return 0;
 }
 
 }  // namespace
@@ -312,6 +301,11 @@ bool FileExists(std::string_view dosPath) {
   return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsSymlink(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  return !host.empty() && IsLink(host);
+}
+
 bool DirectoryExists(std::string_view dosPath) {
   struct stat st;
   const std::string host = HostPath(dosPath);
@@ -323,12 +317,10 @@ int TryErase(std::string_view dosPath) {
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return OpenErrorCode(errno, host);
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
-  const int lock = LockForRemoval(host);
-  if (lock == -2) return kAccessDenied;
-  const int rc = unlink(host.c_str());
-  const int err = errno;
-  CloseIfOpen(lock);
-  return rc == 0 ? 0 : OpenErrorCode(err, host);
+  UniqueFd lock;
+  if (const int code = LockForRemoval(host, lock)) return code;
+  if (unlink(host.c_str()) == 0) return 0;
+  return OpenErrorCode(errno, host);
 }
 
 void Erase(std::string_view dosPath) { Check(TryErase(dosPath), "Erase", dosPath); }
@@ -348,18 +340,16 @@ int TryRename(std::string_view from, std::string_view to) {
   } else if (errno != ENOENT) {
     return OpenErrorCode(errno, toHost);
   }
-  const int lock = LockForRemoval(fromHost);
-  if (lock == -2) return kAccessDenied;
+  UniqueFd lock;
+  if (const int code = LockForRemoval(fromHost, lock)) return code;
   int rc = renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system that cannot refuse to replace; the check above stands.
     rc = rename(fromHost.c_str(), toHost.c_str());
   }
-  const int err = errno;
-  CloseIfOpen(lock);
   if (rc == 0) return 0;
-  if (err == EXDEV) return 17;  // not the same device
-  return OpenErrorCode(err, toHost);
+  if (errno == EXDEV) return kNotSameDevice;
+  return OpenErrorCode(errno, toHost);
 }
 
 void Rename(std::string_view from, std::string_view to) {
@@ -390,7 +380,8 @@ int TryMkDir(std::string_view dosPath) {
 std::string GetDir() {
   std::vector<char> buf(PATH_MAX);
   while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) return "C:\\";
+    // A directory deleted under us has no name: never pretend the root.
+    if (errno != ERANGE) Fail(kPathNotFound, "GetDir", ".");
     buf.resize(buf.size() * 2);
   }
   std::string dos = "C:";
@@ -401,64 +392,16 @@ std::string GetDir() {
 
 int64_t DiskFree() {
   struct statvfs vfs;
-  if (statvfs(".", &vfs) != 0) return -1;
+  if (statvfs(".", &vfs) != 0) return kUnknownFreeSpace;
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
 }
 
-void ReplaceFile(std::string_view tempDosPath, std::string_view targetDosPath) {
-  std::string what(tempDosPath);
-  what += " -> ";
-  what += targetDosPath;
-  const std::string tempHost = HostPath(tempDosPath);
-  const std::string targetHost = HostPath(targetDosPath);
-
-  const int temp = open(tempHost.c_str(), O_RDONLY | O_CLOEXEC);
-  if (temp < 0) Fail(OpenErrorCode(errno, tempHost), "Replace", what);
-  struct stat st;
-  if (fstat(temp, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(temp);
-    Fail(kAccessDenied, "Replace", what);
-  }
-  if (fsync(temp) != 0) {
-    close(temp);
-    Fail(kWriteError, "Replace", what);
-  }
-
-  // Hold the old file's exclusive lock across the rename: nobody may be
-  // writing it (that write would land in the orphaned file), and a program
-  // that opens it meanwhile finds it replaced and opens the new one.
-  int target = -1;
-  if (lstat(targetHost.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      close(temp);
-      Fail(kAccessDenied, "Replace", what);
-    }
-    const int code = OpenLocked(targetHost, O_RDONLY, true, target);
-    if (code != 0 && code != kFileNotFound) {
-      close(temp);
-      Fail(code, "Replace", what);
-    }
-  }
-
-  int code = 0;
-  if (rename(tempHost.c_str(), targetHost.c_str()) != 0) {
-    if (errno == EXDEV) {
-      // Another file system: copy next to the target, then rename there.
-      const std::string beside = targetHost + ".$$$";
-      code = CopyToNewFile(temp, beside);
-      if (code == 0 && rename(beside.c_str(), targetHost.c_str()) != 0) {
-        code = OpenErrorCode(errno, targetHost);
-        unlink(beside.c_str());
-      }
-      if (code == 0) unlink(tempHost.c_str());
-    } else {
-      code = OpenErrorCode(errno, targetHost);
-    }
-  }
-  CloseIfOpen(target);
-  close(temp);
-  if (code == 0) code = FsyncDirectory(DirName(targetHost));
-  Check(code, "Replace", what);
+SavedDirectory::SavedDirectory() : fd_(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  if (!fd_.IsOpen()) Fail(kPathNotFound, "GetDir", ".");
 }
+
+int SavedDirectory::TryReturn() const { return fchdir(fd_.Get()) == 0 ? 0 : kPathNotFound; }
+
+void SavedDirectory::Return() const { Check(TryReturn(), "ChDir", "(start directory)"); }
 
 }  // namespace platform::dos

@@ -11,14 +11,24 @@
 // error 5, as on a shared DOS network drive.
 //
 // Every operation that can fail has a Try form returning the DOS error
-// number (0 = success, Pascal's IOResult) and a plain form that throws
-// RunError with that number.
+// number (platform/dos_errors.h; 0 = success, Pascal's IOResult) and a
+// plain form that throws RunError with that number. Of the refusals only
+// kLockedElsewhere is a collision with another workstation.
+//
+// Only regular files are opened as data files: a directory, FIFO or
+// device where a file should be is error 5. Nothing is created, written
+// or appended to through a symlink (5); reading follows symlinks, so one
+// course or configuration may serve several classes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos_errors.h"
+#include "platform/unique_fd.h"
 
 namespace platform::dos {
 
@@ -26,26 +36,76 @@ namespace platform::dos {
 // case-insensitively, missing ones are kept as written.
 std::string HostPath(std::string_view dosPath);
 
-bool FileExists(std::string_view dosPath);       // a regular file
+bool FileExists(std::string_view dosPath);       // a regular file (through a symlink too)
 bool DirectoryExists(std::string_view dosPath);
+// Whether the name itself is a symbolic link (dangling or not).
+bool IsSymlink(std::string_view dosPath);
 
-int TryErase(std::string_view dosPath);
+[[nodiscard]] int TryErase(std::string_view dosPath);
 void Erase(std::string_view dosPath);
 // Renames within a drive; fails (5) when the new name exists, as DOS does.
-int TryRename(std::string_view from, std::string_view to);
+[[nodiscard]] int TryRename(std::string_view from, std::string_view to);
 void Rename(std::string_view from, std::string_view to);
-int TryChDir(std::string_view dosPath);
+[[nodiscard]] int TryChDir(std::string_view dosPath);
 void ChDir(std::string_view dosPath);
-int TryMkDir(std::string_view dosPath);
-// The current directory in DOS form: "C:\home\user\class" (CP852).
+[[nodiscard]] int TryMkDir(std::string_view dosPath);
+// The current directory in DOS form: "C:\home\user\class" (CP852; a
+// character the code page lacks shows as '?', so this is for showing and
+// comparing, not for going back: see SavedDirectory). A current directory
+// that no longer exists is RunError 3.
 std::string GetDir();
-// Free bytes on the drive of the current directory.
+// Free bytes on the drive of the current directory; kUnknownFreeSpace
+// when the system cannot tell (which is not a full disk).
+inline constexpr int64_t kUnknownFreeSpace = -1;
 int64_t DiskFree();
 
-// Makes the finished temporary file the new content of target: flushes it
-// to disk and renames it over target, so a crash at any moment leaves
-// either the old or the new target, never a mix.
-void ReplaceFile(std::string_view tempDosPath, std::string_view targetDosPath);
+// The current directory as the machine names it, whatever its characters,
+// to go back to after entering others. Taking it when the current
+// directory cannot be opened is RunError 3.
+class SavedDirectory {
+ public:
+  SavedDirectory();
+  [[nodiscard]] int TryReturn() const;
+  void Return() const;  // RunError 3 when it is gone
+
+ private:
+  UniqueFd fd_;
+};
+
+// Rewriting a file whole, the one way every program replaces a file:
+// the bytes go into a new temporary file beside it, created exclusively
+// (never through a symlink) under a name no other process uses, made from
+// tempName ("vx2$$$.$$$" becomes "vx2$$$.$$$.<pid>.<n>") and locked until
+// it is renamed. It takes the old file's mode, owner and group (where the
+// process may set them), is flushed to disk and renamed over the old file
+// while the old file's exclusive lock is held, so a crash at any moment
+// leaves the old or the new file and a reader never sees a mix. A file
+// whose bytes would not change is left alone (same inode, same time).
+// dosPath that is a symlink, not a regular file, or read-only (no write
+// permission for this process) is 5; held by another process,
+// kLockedElsewhere. A missing dosPath is created with the usual mode.
+// On any failure dosPath is as it was and the temporary file is gone.
+[[nodiscard]] int TryReplaceFileContent(std::string_view dosPath, std::string_view tempName,
+                                        std::string_view bytes);
+void ReplaceFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes);
+
+// Read, change and replace under one lock: reads dosPath (which must exist)
+// under its exclusive lock, gives its bytes to change, and replaces the
+// file with the result as TryReplaceFileContent does, so that nobody can
+// write between the read and the replace. waitForLock waits for another
+// process that holds the file (a second run of the same tool) instead of
+// returning kLockedElsewhere. changed (when given) tells whether bytes
+// were written.
+using ContentChange = std::function<std::string(const std::string& old)>;
+[[nodiscard]] int TryChangeFileContent(std::string_view dosPath, std::string_view tempName,
+                                       const ContentChange& change, bool waitForLock = false,
+                                       bool* changed = nullptr);
+
+// Creates dosPath whole with bytes, through a temporary file, only when it
+// does not exist: kFileExists when it does (another process made it
+// first; the caller then reads that one). Never replaces anything.
+[[nodiscard]] int TryCreateFileContent(std::string_view dosPath, std::string_view tempName,
+                                       std::string_view bytes);
 
 // Directory search (FindFirst/FindNext). The pattern's last component may
 // hold DOS wildcards (* and ?); "*.*" matches every name.
@@ -77,9 +137,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  int TryReset();    // open an existing file for reading
-  int TryRewrite();  // create or empty a file for writing
-  int TryAppend();   // open an existing file for writing at its end
+  [[nodiscard]] int TryReset();    // open an existing file for reading
+  [[nodiscard]] int TryRewrite();  // create or empty a file for writing
+  [[nodiscard]] int TryAppend();   // open an existing file for writing at its end
   void Reset();
   void Rewrite();
   void Append();
@@ -120,9 +180,9 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  int TryReset();          // existing file, read and write (FileMode 2)
-  int TryResetReadOnly();  // existing file, read only (FileMode 0)
-  int TryRewrite();        // create or empty, read and write
+  [[nodiscard]] int TryReset();          // existing file, read and write (FileMode 2)
+  [[nodiscard]] int TryResetReadOnly();  // existing file, read only (FileMode 0)
+  [[nodiscard]] int TryRewrite();        // create or empty, read and write
   void Reset();
   void ResetReadOnly();
   void Rewrite();
@@ -150,7 +210,7 @@ class RecordFile {
 
 // Whole-file helpers for the many small files read in one go.
 // ReadWholeFile: RunError on failure; TryReadWholeFile returns the code.
-int TryReadWholeFile(std::string_view dosPath, std::string& out);
+[[nodiscard]] int TryReadWholeFile(std::string_view dosPath, std::string& out);
 std::string ReadWholeFile(std::string_view dosPath);
 
 }  // namespace platform::dos

@@ -1,6 +1,11 @@
-// Replacing a file by a finished temporary file: whatever fails, the
-// target is the old file or the new one, never a mix or nothing.
+// Replacing a file whole: whatever fails, the target is the old file or
+// the new one; the temporary file is our own, the target keeps its mode
+// and owner, and nothing is written through a symlink.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -16,96 +21,162 @@ class ReplaceTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    std::filesystem::create_directories("Data");
+    MakeDir("Data");
     WriteRaw("Data/Pisar_A.VX2", "old\r\n");
   }
-  // Writes the new content through the temporary file, as the programs do.
-  static void WriteTemp(const std::string& dosPath) {
-    dos::TextFile t(dosPath);
-    t.Rewrite();
-    t.WriteLn("new");
-    t.Close();
+  static struct stat Stat(const std::string& hostPath) {
+    struct stat st {};
+    EXPECT_EQ(lstat(hostPath.c_str(), &st), 0) << hostPath;
+    return st;
+  }
+  // Runs f in a child process and returns its exit code (-1 on a signal).
+  static int InChild(const std::function<int()>& f) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(f());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
 
-TEST_F(ReplaceTest, TheNewContentTakesTheOldName) {
-  WriteTemp("VX2_$$$.$$$");
-  dos::ReplaceFile("vx2_$$$.$$$", "DATA\\pisar_a.vx2");
+TEST_F(ReplaceTest, TheNewContentTakesTheOldNameAndNoTemporaryFileStays) {
+  dos::ReplaceFileContent("DATA\\pisar_a.vx2", "vx2$$$.$$$", "new\r\n");
   EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "new\r\n");
+  EXPECT_EQ(Names("Data"), std::vector<std::string>{"Pisar_A.VX2"});
   EXPECT_EQ(Names("."), std::vector<std::string>{"Data"});
+
+  // A target that did not exist is created with the usual mode.
+  const mode_t mask = umask(022);
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_B.VX2", "vx2$$$.$$$", "b\r\n"), 0);
+  umask(mask);
+  EXPECT_EQ(ReadRaw("Data/Pisar_B.VX2"), "b\r\n");
+  EXPECT_EQ(Stat("Data/Pisar_B.VX2").st_mode & 07777, 0644u);
+}
+
+TEST_F(ReplaceTest, AnUnchangedFileIsLeftAloneAndAChangedOneKeepsItsMode) {
+  chmod("Data/Pisar_A.VX2", 0664);
+  const struct stat before = Stat("Data/Pisar_A.VX2");
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "old\r\n"), 0);
+  const struct stat same = Stat("Data/Pisar_A.VX2");
+  EXPECT_EQ(same.st_ino, before.st_ino);
+  EXPECT_EQ(same.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "new\r\n"), 0);
+  const struct stat after = Stat("Data/Pisar_A.VX2");
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+}
+
+TEST_F(ReplaceTest, AForeignOwnerAndGroupAreKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  ASSERT_EQ(chown("Data/Pisar_A.VX2", 1234, 4321), 0);
+  ASSERT_EQ(chmod("Data/Pisar_A.VX2", 0660), 0);
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "new\r\n"), 0);
+  const struct stat st = Stat("Data/Pisar_A.VX2");
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 4321u);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+}
+
+TEST_F(ReplaceTest, NothingIsWrittenThroughASymlink) {
+  WriteRaw("victim", "precious\n");
+  // At the target: refused, the link and what it points to unchanged.
+  ASSERT_EQ(symlink("../victim", "Data/Pisar_B.VX2"), 0);
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_B.VX2", "vx2$$$.$$$", "x"), dos::kAccessDenied);
+  EXPECT_EQ(RunErrorOf([] { dos::ReplaceFileContent("Data\\Pisar_B.VX2", "vx2$$$.$$$", "x"); }), 5);
+  EXPECT_TRUE(dos::IsSymlink("Data\\Pisar_B.VX2"));
+  // At the fixed temporary name and at the names this process would pick:
+  // not followed, and the replace still works.
+  ASSERT_EQ(symlink("../victim", "Data/vx2$$$.$$$"), 0);
+  for (int n = 1; n <= 3; ++n) {
+    const std::string name = "Data/vx2$$$.$$$." + std::to_string(getpid()) + "." + std::to_string(n);
+    ASSERT_EQ(symlink("../victim", name.c_str()), 0);
+  }
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "new\r\n"), 0);
+  EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "new\r\n");
+  EXPECT_EQ(ReadRaw("victim"), "precious\n");
+  EXPECT_FALSE(dos::IsSymlink("Data\\Pisar_A.VX2"));
+  // A dangling link where a file is to be created is not followed either.
+  ASSERT_EQ(symlink("../created", "Data/Setup.VX2"), 0);
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Setup.VX2", "Setup.$$$", "x"), dos::kAccessDenied);
+  EXPECT_EQ(dos::TryCreateFileContent("Data\\Setup.VX2", "Setup.$$$", "x"), dos::kFileExists);
+  EXPECT_FALSE(Exists("created"));
+}
+
+TEST_F(ReplaceTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
+  // The disk fills while the temporary file is written.
+  const int full = InChild([] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3, 3};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "much longer\r\n");
+  });
+  EXPECT_EQ(full, dos::kWriteError);
+  EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "old\r\n");
   EXPECT_EQ(Names("Data"), std::vector<std::string>{"Pisar_A.VX2"});
 
-  // A target that did not exist is simply created.
-  WriteTemp("VX2_$$$.$$$");
-  dos::ReplaceFile("VX2_$$$.$$$", "Data\\Pisar_B.VX2");
-  EXPECT_EQ(ReadRaw("Data/Pisar_B.VX2"), "new\r\n");
-}
-
-TEST_F(ReplaceTest, AFailureAtAnyStepLeavesTheOldFile) {
-  struct Case {
-    const char* step;
-    std::function<void()> prepare;
-    const char* target;
-    int code;
-  };
-  const Case cases[] = {
-      // Writing the temporary file fails (no space): the target is untouched.
-      {"writing the temporary file",
-       [] { EXPECT_EQ(RunErrorOf([] { WriteTemp("C:\\dev\\full"); }), 101); },
-       "Data\\Pisar_A.VX2", 2},
-      {"temporary file missing", [] {}, "Data\\Pisar_A.VX2", 2},
-      {"temporary name is a directory",
-       [] { std::filesystem::create_directories("VX2_$$$.$$$"); }, "Data\\Pisar_A.VX2", 5},
-      {"target is a directory",
-       [] {
-         WriteTemp("VX2_$$$.$$$");
-         std::filesystem::create_directories("Data/Dir/keep");
-       },
-       "Data\\DIR", 5},
-      {"target directory missing", [] { WriteTemp("VX2_$$$.$$$"); }, "Nic\\Pisar_A.VX2", 3},
-  };
-  for (const Case& c : cases) {
-    c.prepare();
-    EXPECT_EQ(RunErrorOf([&] { dos::ReplaceFile("VX2_$$$.$$$", c.target); }), c.code) << c.step;
-    EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "old\r\n") << c.step;
-    std::filesystem::remove_all("VX2_$$$.$$$");
-  }
+  MakeDir("Data/Dir/keep");
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\DIR", "vx2$$$.$$$", "x"), dos::kAccessDenied);
+  EXPECT_EQ(dos::TryReplaceFileContent("Nic\\Pisar_A.VX2", "vx2$$$.$$$", "x"), dos::kPathNotFound);
   EXPECT_TRUE(std::filesystem::is_directory("Data/Dir/keep"));
   EXPECT_FALSE(Exists("Nic"));
+
+  // A read-only file is not replaced, even by root.
+  chmod("Data/Pisar_A.VX2", 0444);
+  EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "new"), dos::kAccessDenied);
+  EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "old\r\n");
+  EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Dir", "Pisar_A.VX2"}));
 }
 
-TEST_F(ReplaceTest, AFileAnotherProgramHoldsIsNotReplaced) {
-  WriteTemp("VX2_$$$.$$$");
+TEST_F(ReplaceTest, AFileAnotherProgramHoldsIsACollisionAndStaysAsItWas) {
   for (bool writing : {false, true}) {
     OtherProcess holder([writing] {
       auto* f = new dos::TextFile("Data\\Pisar_A.VX2");
       return writing ? f->TryAppend() : f->TryReset();
     });
     ASSERT_EQ(holder.openCode(), 0);
-    EXPECT_EQ(RunErrorOf([] { dos::ReplaceFile("VX2_$$$.$$$", "Data\\Pisar_A.VX2"); }), 5);
+    EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "new\r\n"),
+              dos::kLockedElsewhere);
     holder.Release();
     EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "old\r\n");
-    EXPECT_EQ(ReadRaw("VX2_$$$.$$$"), "new\r\n");  // kept for the retry
+    EXPECT_EQ(Names("Data"), std::vector<std::string>{"Pisar_A.VX2"});
   }
-  dos::ReplaceFile("VX2_$$$.$$$", "Data\\Pisar_A.VX2");
-  EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "new\r\n");
 }
 
-TEST_F(ReplaceTest, ATemporaryFileOnAnotherFileSystemIsCopiedAcross) {
-  struct stat shm, here;
-  if (stat("/dev/shm", &shm) != 0 || stat(".", &here) != 0 || shm.st_dev == here.st_dev)
-    GTEST_SKIP() << "no second file system";
-  char pattern[] = "/dev/shm/dosreplaceXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string temp = std::string(pattern) + "/VX2_$$$.$$$";
-  WriteRaw(temp, "across\r\n");
-  std::string dosTemp = "C:" + temp;
-  std::replace(dosTemp.begin(), dosTemp.end(), '/', '\\');
-  dos::ReplaceFile(dosTemp, "Data\\Pisar_A.VX2");
-  EXPECT_EQ(ReadRaw("Data/Pisar_A.VX2"), "across\r\n");
-  EXPECT_EQ(Names("Data"), std::vector<std::string>{"Pisar_A.VX2"});
-  EXPECT_FALSE(Exists(temp));
-  std::filesystem::remove_all(pattern);
+// Two runs changing the same file at once: each change starts from the
+// other's result, so none is lost (a fixed temporary name or a lock that
+// ends before the rename loses or swaps contents here).
+TEST_F(ReplaceTest, ConcurrentChangesWaitForEachOtherAndLoseNothing) {
+  WriteRaw("Data/Count.VX2", "");
+  constexpr int kRounds = 150;
+  auto run = [](char mark) {
+    return [mark] {
+      for (int i = 0; i < kRounds; ++i) {
+        const int code = dos::TryChangeFileContent(
+            "Data\\Count.VX2", "vx2$$$.$$$", [mark](const std::string& old) { return old + mark; }, true);
+        if (code != 0) return code;
+      }
+      return 0;
+    };
+  };
+  const pid_t a = fork();
+  if (a == 0) _exit(run('a')());
+  const int b = run('b')();
+  int status = 0;
+  waitpid(a, &status, 0);
+  EXPECT_EQ(b, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string content = ReadRaw("Data/Count.VX2");
+  EXPECT_EQ(content.size(), 2u * kRounds);
+  EXPECT_EQ(std::count(content.begin(), content.end(), 'a'), kRounds);
+  EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Count.VX2", "Pisar_A.VX2"}));
+}
+
+TEST_F(ReplaceTest, CreatingWholeMakesTheFileOnceAndNeverReplaces) {
+  EXPECT_EQ(dos::TryCreateFileContent("Data\\Setup.VX2", "Setup.$$$", "first\r\n"), 0);
+  EXPECT_EQ(dos::TryCreateFileContent("Data\\Setup.VX2", "Setup.$$$", "second\r\n"), dos::kFileExists);
+  EXPECT_EQ(ReadRaw("Data/Setup.VX2"), "first\r\n");
+  EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Pisar_A.VX2", "Setup.VX2"}));
 }
 
 }  // namespace

@@ -68,26 +68,28 @@ int Do(Open op, std::shared_ptr<void>& keep) {
   return -1;
 }
 
-TEST_F(ShareLockTest, AFileHeldByAnotherProgramIsRefusedAsAccessDenied) {
+// A lock held elsewhere is the one refusal reported as a collision; the
+// throwing forms report it as DOS did, access denied.
+TEST_F(ShareLockTest, AFileHeldByAnotherProgramIsRefusedAsACollision) {
   struct Case {
     Open holder;
     Open other;
     int code;
   };
   const Case cases[] = {
-      {Open::kTextRewrite, Open::kTextReset, 5},
-      {Open::kTextRewrite, Open::kTextRewrite, 5},
-      {Open::kTextRewrite, Open::kRecordReadOnly, 5},
-      {Open::kTextRewrite, Open::kWholeFile, 5},
-      {Open::kTextAppend, Open::kTextReset, 5},
-      {Open::kRecordReset, Open::kTextReset, 5},
-      {Open::kRecordRewrite, Open::kRecordReset, 5},
-      {Open::kTextReset, Open::kTextRewrite, 5},
-      {Open::kTextReset, Open::kTextAppend, 5},
-      {Open::kTextReset, Open::kRecordReset, 5},
-      {Open::kTextReset, Open::kRecordRewrite, 5},
-      {Open::kTextReset, Open::kErase, 5},
-      {Open::kTextReset, Open::kRename, 5},
+      {Open::kTextRewrite, Open::kTextReset, dos::kLockedElsewhere},
+      {Open::kTextRewrite, Open::kTextRewrite, dos::kLockedElsewhere},
+      {Open::kTextRewrite, Open::kRecordReadOnly, dos::kLockedElsewhere},
+      {Open::kTextRewrite, Open::kWholeFile, dos::kLockedElsewhere},
+      {Open::kTextAppend, Open::kTextReset, dos::kLockedElsewhere},
+      {Open::kRecordReset, Open::kTextReset, dos::kLockedElsewhere},
+      {Open::kRecordRewrite, Open::kRecordReset, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kTextRewrite, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kTextAppend, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kRecordReset, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kRecordRewrite, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kErase, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kRename, dos::kLockedElsewhere},
       {Open::kRecordReadOnly, Open::kTextReset, 0},
       {Open::kTextReset, Open::kWholeFile, 0},
   };
@@ -106,6 +108,9 @@ TEST_F(ShareLockTest, AFileHeldByAnotherProgramIsRefusedAsAccessDenied) {
     // A refused writer has not emptied the file that is being read.
     if (Reads(c.holder)) {
       EXPECT_EQ(ReadRaw("Shared.VX2"), "shared\r\n") << label;
+    }
+    if (c.other == Open::kTextReset && c.code != 0) {
+      EXPECT_EQ(RunErrorOf([] { dos::TextFile("Shared.VX2").Reset(); }), 5) << label;
     }
     holder.Release();
     // Once the other program has closed the file, the same open succeeds.

@@ -1,4 +1,10 @@
 // Pascal text-file rules: lines, code 26, numbers as tokens, writing.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "platform/dos_files.h"
@@ -231,27 +237,53 @@ TEST_F(TextFileTest, ReopeningAnOpenFileClosesItFirst) {
   f.Close();
 }
 
+// A disk that fills up: writes beyond a tiny file-size limit fail with
+// "no space" as a full disk does (run in a child, which takes the limit).
 TEST_F(TextFileTest, FailedWritesAreWriteErrorsAndCloseTheFile) {
-  // /dev/full takes the open and refuses every write with "no space".
-  {
-    dos::TextFile f("C:\\dev\\full");
-    f.Rewrite();
-    f.WriteLn("short");  // still in the buffer
-    EXPECT_EQ(RunErrorOf([&] { f.Close(); }), 101);
-    EXPECT_FALSE(f.IsOpen());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{3, 3};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int failures = 0;
+    {
+      dos::TextFile f("full.txt");
+      f.Rewrite();
+      f.WriteLn("short");  // still in the buffer
+      if (RunErrorOf([&] { f.Close(); }) != 101) failures |= 1;
+      if (f.IsOpen()) failures |= 2;
+    }
+    {
+      dos::TextFile f("full.txt");
+      f.Rewrite();
+      if (RunErrorOf([&] { f.Write(std::string(200000, 'x')); }) != 101) failures |= 4;
+      (void)RunErrorOf([&] { f.Close(); });
+    }
+    {
+      dos::RecordFile r("full.bin", 8);
+      r.Rewrite();
+      if (RunErrorOf([&] { r.Write("12345678"); }) != 101) failures |= 8;
+      r.Close();
+    }
+    _exit(failures);
   }
-  {
-    dos::TextFile f("C:\\dev\\full");
-    f.Rewrite();
-    EXPECT_EQ(RunErrorOf([&] { f.Write(std::string(200000, 'x')); }), 101);
-    f.Close();
-  }
-  {
-    dos::RecordFile r("C:\\dev\\full", 8);
-    r.Rewrite();
-    EXPECT_EQ(RunErrorOf([&] { r.Write("12345678"); }), 101);
-    r.Close();
-  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bit mask of the failed checks";
+}
+
+// Devices and FIFOs are not data files: opening one is refused at once
+// (a FIFO would otherwise block the program for good).
+TEST_F(TextFileTest, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(mkfifo("Setup.VX2", 0644), 0);
+  dos::TextFile fifo("Setup.VX2");
+  EXPECT_EQ(fifo.TryReset(), 5);
+  EXPECT_EQ(fifo.TryRewrite(), 5);
+  EXPECT_EQ(fifo.TryAppend(), 5);
+  EXPECT_EQ(dos::RecordFile("C:\\dev\\null", 1).TryResetReadOnly(), 5);
+  std::string content;
+  EXPECT_EQ(dos::TryReadWholeFile("C:\\dev\\zero", content), 5);
 }
 
 }  // namespace

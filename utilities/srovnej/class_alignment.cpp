@@ -29,16 +29,14 @@ struct Alignment {
 // The zero result that completes a lesson nobody typed: no points.
 constexpr course_data::LessonResult kArtificialResult{1, 0.0, 0, 0.0};
 
-// Returns to the directory current at start, however the run ends.
+// Returns to the directory current at start, however the run ends (the
+// process ends then; a directory gone meanwhile leaves nothing to do).
 class StartDirectory {
  public:
-  StartDirectory() : dir_(platform::dos::GetDir()) {}
-  ~StartDirectory() { platform::dos::TryChDir(dir_); }
-  StartDirectory(const StartDirectory&) = delete;
-  StartDirectory& operator=(const StartDirectory&) = delete;
+  ~StartDirectory() { (void)dir_.TryReturn(); }
 
  private:
-  std::string dir_;
+  platform::dos::SavedDirectory dir_;
 };
 
 // The terminal's line mode, put back when the key has been read, and by the

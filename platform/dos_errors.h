@@ -1,0 +1,30 @@
+// The DOS error numbers the programs report and test for: the Try
+// operations return them (0 = success), RunError carries them.
+#pragma once
+
+namespace platform::dos {
+
+enum : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kNotSameDevice = 17,
+  // Another process holds the file (its share lock): the one refusal that
+  // is a collision, worth showing and trying again. A plain (throwing)
+  // operation reports it as kAccessDenied, as DOS did.
+  kLockedElsewhere = 32,
+  // A file that was to be created whole is there already (made by another
+  // process meanwhile).
+  kFileExists = 80,
+  kReadError = 100,
+  kWriteError = 101,
+  kFileNotOpen = 103,
+  kNotOpenForInput = 104,
+  kNotOpenForOutput = 105,
+  kInvalidNumber = 106,
+  kRangeError = 201,
+  kHeapOverflow = 203,
+};
+
+}  // namespace platform::dos

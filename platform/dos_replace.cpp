@@ -1,0 +1,201 @@
+// Rewriting whole files: a temporary file of our own beside the target,
+// renamed over it under the target's lock.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/dos_io.h"
+#include "platform/unique_fd.h"
+
+namespace platform::dos {
+
+using namespace internal;
+
+namespace {
+
+// The last component of a DOS path ("vx2$$$.$$$" of ".\DATA\vx2$$$.$$$").
+std::string_view BaseName(std::string_view dosPath) {
+  const size_t cut = dosPath.find_last_of("\\/:");
+  return cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1);
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+  std::string path = dir == "." ? std::string() : dir + (dir == "/" ? "" : "/");
+  path += name;
+  return path;
+}
+
+mode_t CreationMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// A temporary file created exclusively, never through a symlink, and
+// locked, under a name no other process is using. It is removed unless
+// Keep() is called once it has been renamed into place.
+class TempFile {
+ public:
+  int Create(const std::string& dir, std::string_view tempName) {
+    const std::string stem = JoinHost(dir, tempName) + "." + std::to_string(getpid()) + ".";
+    for (unsigned n = 1; n < 1000; ++n) {
+      const std::string candidate = stem + std::to_string(n);
+      fd_.Reset(open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (fd_.IsOpen()) {
+        path_ = candidate;
+        // Nobody can use it meanwhile; the lock tells others it is busy.
+        (void)flock(fd_.Get(), LOCK_EX | LOCK_NB);
+        return 0;
+      }
+      // Left over from a run of a process with the same number: next name.
+      if (errno != EEXIST) return OpenErrorCode(errno, candidate);
+    }
+    return kAccessDenied;
+  }
+  ~TempFile() {
+    if (!path_.empty()) (void)unlink(path_.c_str());
+  }
+  int Fd() const { return fd_.Get(); }
+  const std::string& Path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+};
+
+int FsyncDirectory(const std::string& dir) {
+  UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.IsOpen()) return kWriteError;
+  return fsync(fd.Get()) == 0 ? 0 : kWriteError;
+}
+
+int ReadAll(int fd, std::string& out) {
+  out.clear();
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = pread(fd, chunk, sizeof chunk, static_cast<off_t>(out.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kReadError;
+    if (n == 0) return 0;
+    out.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+// Whether this process may change a file: a file with no write permission
+// for anyone is read-only, even for root (DOS's read-only attribute);
+// otherwise the permission bits decide (asked of the open file itself,
+// through /proc, so no name is followed again).
+bool MayWrite(int fd, const struct stat& st) {
+  if ((st.st_mode & 0222) == 0) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return faccessat(AT_FDCWD, self.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Writes bytes into a new temporary file beside the target, with the
+// given ownership and mode, flushed to disk.
+int WriteTemp(TempFile& temp, const std::string& dir, std::string_view tempName, std::string_view bytes,
+              const struct stat* like) {
+  if (const int code = temp.Create(dir, tempName)) return code;
+  if (WriteAll(temp.Fd(), bytes.data(), bytes.size()) != 0) return kWriteError;
+  if (like != nullptr) {
+    // As far as the process may: root keeps the owner, a member of the
+    // group keeps the group; otherwise the file becomes the runner's.
+    if (fchown(temp.Fd(), like->st_uid, like->st_gid) != 0)
+      (void)fchown(temp.Fd(), static_cast<uid_t>(-1), like->st_gid);
+    if (fchmod(temp.Fd(), like->st_mode & 07777) != 0) return kAccessDenied;
+  } else if (fchmod(temp.Fd(), CreationMode()) != 0) {
+    return kAccessDenied;
+  }
+  if (fsync(temp.Fd()) != 0) return kWriteError;
+  return 0;
+}
+
+int RenameIntoPlace(TempFile& temp, const std::string& targetHost, bool mayReplace) {
+  const int rc = mayReplace ? rename(temp.Path().c_str(), targetHost.c_str())
+                            : renameat2(AT_FDCWD, temp.Path().c_str(), AT_FDCWD, targetHost.c_str(),
+                                        RENAME_NOREPLACE);
+  if (rc != 0) return errno == EEXIST ? kFileExists : OpenErrorCode(errno, targetHost);
+  temp.Keep();
+  return FsyncDirectory(HostDirName(targetHost));
+}
+
+// The whole read-change-replace under the target's exclusive lock.
+// A missing target is created only when createMissing.
+int ReplaceLocked(std::string_view dosPath, std::string_view tempName, const ContentChange& change,
+                  bool waitForLock, bool createMissing, bool* changed) {
+  if (changed != nullptr) *changed = false;
+  const std::string host = HostPath(dosPath);
+  if (host.empty()) return kPathNotFound;
+  const std::string dir = HostDirName(host);
+  const std::string temp(BaseName(tempName));
+
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) {
+    if (errno != ENOENT) return OpenErrorCode(errno, host);
+    if (!createMissing) return OpenErrorCode(errno, host);
+    TempFile file;
+    const std::string bytes = change(std::string());
+    if (const int code = WriteTemp(file, dir, temp, bytes, nullptr)) return code;
+    const int code = RenameIntoPlace(file, host, false);
+    if (code == 0 && changed != nullptr) *changed = true;
+    return code;
+  }
+  if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode)) return kAccessDenied;
+
+  int fd = -1;
+  if (const int code = OpenLockedWaiting(host, O_RDONLY | O_NOFOLLOW, true, waitForLock, fd)) return code;
+  const UniqueFd target(fd);
+  if (fstat(target.Get(), &st) != 0) return kReadError;
+  std::string old;
+  if (const int code = ReadAll(target.Get(), old)) return code;
+  const std::string bytes = change(old);
+  if (bytes == old) return 0;
+  if (!MayWrite(target.Get(), st)) return kAccessDenied;
+
+  TempFile file;
+  if (const int code = WriteTemp(file, dir, temp, bytes, &st)) return code;
+  // Still holding the old file's lock: nobody writes into it meanwhile, and
+  // whoever opens the name next finds the new file.
+  const int code = RenameIntoPlace(file, host, true);
+  if (code == 0 && changed != nullptr) *changed = true;
+  return code;
+}
+
+}  // namespace
+
+int TryReplaceFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {
+  const ContentChange same = [bytes](const std::string&) { return std::string(bytes); };
+  for (int attempt = 0;; ++attempt) {
+    const int code = ReplaceLocked(dosPath, tempName, same, false, true, nullptr);
+    // Created by another process between the look and the rename: replace that one.
+    if (code != kFileExists || attempt == 3) return code;
+  }
+}
+
+void ReplaceFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {
+  Check(TryReplaceFileContent(dosPath, tempName, bytes), "Replace", dosPath);
+}
+
+int TryChangeFileContent(std::string_view dosPath, std::string_view tempName, const ContentChange& change,
+                         bool waitForLock, bool* changed) {
+  return ReplaceLocked(dosPath, tempName, change, waitForLock, false, changed);
+}
+
+int TryCreateFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {
+  const std::string host = HostPath(dosPath);
+  if (host.empty()) return kPathNotFound;
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0) return kFileExists;
+  TempFile file;
+  if (const int code = WriteTemp(file, HostDirName(host), BaseName(tempName), bytes, nullptr)) return code;
+  return RenameIntoPlace(file, host, false);
+}
+
+}  // namespace platform::dos
