@@ -3,8 +3,19 @@
 #include "course_data/configuration.h"
 #include "course_data/exercises.h"
 #include "course_data/keyboard_file.h"
+#include "own_texts/lesson_chooser.h"
+#include "own_texts/own_text_list.h"
 
 namespace shell {
+namespace {
+
+own_texts::OwnTexts& OwnTextsOf(Tutor& t) {
+  t.ownTexts.textDir = t.configuration.textDir;
+  t.ownTexts.skipHardwareTest = t.skipHardwareTest;
+  return t.ownTexts;
+}
+
+}  // namespace
 
 // Each subsystem joins the course here, one step at a time, as it is
 // built. Until then its step stays empty and is skipped:
@@ -31,6 +42,24 @@ void InstallSubsystems(Tutor& t) {
     // The keyboard definition continues the file from line 5.
     course_data::ReadKeyboard(*tutor.configuration.setupFile, tutor.dataDir, tutor.keyboard);
     tutor.configuration.setupFile.reset();
+  };
+
+  steps.refreshOwnTexts = [](Tutor& tutor) {
+    own_texts::ListOwnTexts(tutor.platform, OwnTextsOf(tutor), own_texts::kByTime);
+  };
+  steps.listOwnTexts = [](Tutor& tutor, int order) { own_texts::ListOwnTexts(tutor.platform, OwnTextsOf(tutor), order); };
+  // 'T' leaves the text in the lesson buffer: the attempt types it as it is.
+  steps.chooseOwnText = [](Tutor& tutor) {
+    own_texts::OwnTexts& texts = OwnTextsOf(tutor);
+    own_texts::OwnTextCommand(tutor.platform, texts, tutor.keyboard.charTable, tutor.lesson.lessonNo,
+                              course_data::LessonLines(tutor.lessonLines.get()), tutor.commandDone);
+    if (!tutor.commandDone) return;
+    tutor.lesson.lastLine = texts.chosen.lastLine;
+    tutor.lesson.lessonTitle = texts.chosen.lessonTitle;
+  };
+  steps.chooseLesson = [](Tutor& tutor) {
+    own_texts::RepeatLessonCommand(tutor.platform, {tutor.exercises, tutor.recommendedLesson}, tutor.lesson.lessonNo,
+                                   tutor.commandDone);
   };
 
   steps.loadExerciseIndex = [](Tutor& tutor) {

@@ -12,6 +12,7 @@
 #include "course_data/configuration.h"
 #include "course_data/exercises.h"
 #include "course_data/lesson_buffer.h"
+#include "own_texts/own_text_list.h"
 #include "platform/platform.h"
 #include "screen_kit/colours.h"
 
@@ -89,6 +90,9 @@ struct Tutor {
   // The lesson being typed; between commands lesson.lessonNo is the number
   // of lessons the typist has passed.
   course_data::LessonState lesson;
+  // The own-text panel and the text chosen with 'T' (its lines are in
+  // lessonLines, its title and line count in lesson, when commandDone).
+  own_texts::OwnTexts ownTexts;
 
   char lessonKind = 0;  // the menu's command letter, upper case
   bool commandDone = false;

@@ -1,0 +1,362 @@
+#include "own_texts/own_text_list.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/pascal_format.h"
+#include "screen_kit/colours.h"
+#include "screen_kit/screen_kit.h"
+#include "screen_kit/termination.h"
+
+namespace own_texts {
+namespace {
+
+using platform::Cp;
+using platform::TextScreen;
+
+constexpr int kPanelLeft = 62, kPanelRight = 76, kPanelTop = 9;
+constexpr int kNameCol = 63, kNameWidth = 14;
+constexpr uint8_t kBarAttr = 0x0F, kPlainAttr = 0x78, kDeleteBarAttr = 0x8F;
+constexpr int kFieldCol = 42, kFieldRow = 13, kFieldWidth = 9, kFieldMax = 8;
+
+enum : uint8_t {
+  kCtrlN = 14, kCtrlT = 20, kEnter = 13, kEsc = 27,
+  kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kDel = 83,
+};
+
+uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
+
+void WriteAt(TextScreen& s, int col, int row, uint8_t attr, const std::string& text) {
+  s.GotoXY(col, row);
+  s.SetTextAttr(attr);
+  s.Write(text);
+}
+
+// The bar changes the attributes of the panel row, never its characters.
+void LayBar(TextScreen& s, int row, uint8_t attr) {
+  for (int col = kPanelLeft; col <= kPanelRight; ++col) {
+    platform::Cell c = s.ReadCell(col, row);
+    c.attr = attr;
+    s.WriteCell(col, row, c);
+  }
+}
+
+std::string UpToDot(const std::string& name) { return name.substr(0, name.find('.')); }
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void DrawNames(platform::Platform& p, const OwnTexts& texts, int first) {
+  TextScreen& s = p.screen;
+  for (int i = 0; i < kPanelRows && first + i <= texts.ownTextCount; ++i)
+    WriteAt(s, kNameCol, kPanelTop + i, Attr(kit::DGR, kit::LGR), texts.entries[first + i - 1].name.substr(0, kNameWidth));
+}
+
+void ClearPanel(platform::Platform& p) {
+  TextScreen& s = p.screen;
+  s.Window(kPanelLeft, kPanelTop, kPanelRight, kPanelTop + kPanelRows - 1);
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  s.ClrScr();
+  s.FullWindow();
+}
+
+// Asks whether to delete the file under the bar; true when it was deleted.
+bool ConfirmDelete(platform::Platform& p, OwnTexts& texts) {
+  TextScreen& s = p.screen;
+  LayBar(s, texts.barRow + 8, kDeleteBarAttr);
+  const std::string name = UpToDot(texts.entries[texts.current - 1].name);
+
+  constexpr int kLeft = 25, kTop = 11, kRight = 56, kBottom = 14;
+  platform::Cell saved[kBottom - kTop + 1][kRight - kLeft + 1];
+  for (int row = kTop; row <= kBottom; ++row)
+    for (int col = kLeft; col <= kRight; ++col) saved[row - kTop][col - kLeft] = s.ReadCell(col, row);
+
+  s.SetTextAttr(Attr(kit::BLK, kit::LGR));
+  kit::DrawFrame(p, kLeft, kTop, kRight, kBottom, kit::WHT, kit::DGR);
+  s.SetTextAttr(Attr(kit::BLK, kit::LGR));
+  s.ClrScr();
+  s.Write(std::string(" \x0C") + Cp(" Opravdu chcete odstranit ") + "\x0C");
+  s.WriteLn();
+  // A long Linux name is cut so that the question keeps to its row.
+  const std::string shown = name.substr(0, 9);
+  s.Write(std::string(std::max(0, (8 - static_cast<int>(shown.size())) / 2), ' ') + " soubor " + shown +
+          ".TXT (A/N)? ");
+  p.DropKeys();
+  uint8_t key = 0;
+  for (;;) {
+    key = p.ReadKey();
+    // An extended key's scan code is no answer (F7 would read as "A").
+    if (key == 0) {
+      p.ReadKey();
+      continue;
+    }
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    if (key == kEnter || key == kEsc || key == 'A' || key == 'N' || key == kit::kCtrlBackspace) break;
+  }
+  for (int row = kTop; row <= kBottom; ++row)
+    for (int col = kLeft; col <= kRight; ++col) s.WriteCell(col, row, saved[row - kTop][col - kLeft]);
+  s.FullWindow();
+  if (key == kit::kCtrlBackspace) kit::TerminateByUser(p);
+  if (key != kEnter && key != 'A') return false;
+
+  // Only a file of the text directory is ever deleted; one that cannot be
+  // (a read-only directory) stays, and the list shows it still.
+  if (!IsPlainTextName(name) || platform::dos::TryErase(texts.textDir + name + ".txt") != 0) {
+    kit::ErrorSound(p);
+    return false;
+  }
+  ClearPanel(p);
+  ListOwnTexts(p, texts, kByTime);
+  return true;
+}
+
+std::string CodeText(char32_t c) {
+  if (c <= 0xFF) return platform::IntStr(c);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+  return hex;
+}
+
+}  // namespace
+
+void ListOwnTexts(platform::Platform& p, OwnTexts& texts, int order) {
+  TextScreen& s = p.screen;
+  texts.current = texts.top = texts.barRow = texts.shownTop = 1;
+
+  s.Window(kNameCol, kPanelTop, kPanelRight, kPanelTop + kPanelRows - 1);
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  s.Write(Cp("momentíček..."));
+  s.GotoXY(1, 1);
+  p.Flush();
+
+  const std::vector<platform::dos::DirEntry> found =
+      platform::dos::FindFiles(texts.textDir + "*.TXT", platform::dos::kAttrArchive);
+  for (size_t n = 0; n < found.size(); ++n) texts.entries[n % kMaxEntries] = {found[n].name, found[n].time};
+  const int count = static_cast<int>(std::min(found.size(), static_cast<size_t>(kMaxEntries)));
+  texts.ownTextCount = static_cast<uint8_t>(count);
+
+  s.ClrScr();
+  // Bubble sort over neighbours: equal entries keep their order.
+  auto before = [order](const OwnTextEntry& a, const OwnTextEntry& b) {
+    return order == kByTime ? a.time < b.time : a.name > b.name;
+  };
+  for (int pass = 0; pass + 1 < count; ++pass)
+    for (int i = 0; i + 1 < count - pass; ++i)
+      if (before(texts.entries[i], texts.entries[i + 1])) std::swap(texts.entries[i], texts.entries[i + 1]);
+
+  s.FullWindow();
+  if (count > 0) {
+    DrawNames(p, texts, 1);
+  } else {
+    const uint8_t a = Attr(kit::DGR, kit::LGR);
+    WriteAt(s, kNameCol, 9, a, Cp("žádné textové"));
+    WriteAt(s, kNameCol, 10, a, Cp("soubory nena-"));
+    WriteAt(s, kNameCol, 11, a, Cp("lezeny... :-("));
+  }
+  WriteAt(s, 66, 7, Attr(kit::DGR, kit::LGR), order == kByTime ? "; ^N:name" : "; ^T:time");
+  p.DropKeys();
+  WriteAt(s, 64, 7, Attr(kit::BLK, kit::LGR), (count < 10 ? "0" : "") + platform::IntStr(count));
+  p.DropKeys();
+
+  kit::CheckDiskSpace(p, texts.skipHardwareTest);
+}
+
+bool ChooseOwnText(platform::Platform& p, OwnTexts& texts, std::string& name) {
+  TextScreen& s = p.screen;
+  s.FullWindow();
+  texts.barRow = texts.current = texts.top = 1;
+  auto redraw = [&] {
+    if (texts.top == texts.shownTop) return;
+    ClearPanel(p);
+    DrawNames(p, texts, texts.top);
+    texts.shownTop = texts.top;
+  };
+  redraw();
+  LayBar(s, texts.barRow + 8, kBarAttr);
+  kit::ParkCursor(p);
+
+  for (;;) {
+    uint8_t key = p.ReadKey();
+    if (key == 0) key = p.ReadKey();
+    switch (key) {
+      case kCtrlN: case kCtrlT: case kHome: case kUp: case kLeft: case kPgUp: case kRight: case kDown:
+      case kEnd: case kPgDn: case kDel: case kEnter: case kEsc: case kit::kCtrlBackspace:
+        break;
+      default:
+        kit::ParkCursor(p);
+        continue;
+    }
+    LayBar(s, texts.barRow + 8, kPlainAttr);
+    const uint8_t count = texts.ownTextCount;
+    switch (key) {
+      case kCtrlN:
+        ListOwnTexts(p, texts, kByName);
+        break;
+      case kCtrlT:
+        ListOwnTexts(p, texts, kByTime);
+        break;
+      case kHome:
+        if (texts.current != 1) texts.current = texts.top = texts.barRow = 1;
+        break;
+      case kUp:
+      case kLeft:
+        if (texts.barRow >= 2) {
+          --texts.barRow;
+          --texts.current;
+        } else if (texts.current >= 2) {
+          --texts.top;
+          --texts.current;
+        }
+        break;
+      case kPgUp:
+        if (texts.current != 1) {
+          texts.current = texts.current > kPanelRows ? texts.current - kPanelRows : 1;
+          texts.barRow = 1;
+          texts.top = texts.current;
+        }
+        break;
+      case kRight:
+      case kDown:
+        if (texts.current < count) {
+          ++texts.current;
+          if (++texts.barRow > kPanelRows) {
+            texts.barRow = kPanelRows;
+            ++texts.top;
+          }
+        }
+        break;
+      case kEnd:
+        if (texts.current != count && count > 0) {
+          texts.current = texts.top = count;
+          texts.barRow = 1;
+        }
+        break;
+      case kPgDn:
+        if (texts.current != count && count > 0) {
+          texts.current = texts.current + kPanelRows < count ? texts.current + kPanelRows : count;
+          texts.top = texts.current;
+          texts.barRow = 1;
+        }
+        break;
+      case kDel:
+        if (count > 0 && ConfirmDelete(p, texts) && texts.ownTextCount == 0) return false;
+        break;
+      case kEnter:
+        if (count == 0) return false;
+        name = UpToDot(texts.entries[texts.current - 1].name);
+        return true;
+      case kEsc:
+        return false;
+      case kit::kCtrlBackspace:
+        kit::TerminateByUser(p);
+    }
+    redraw();
+    LayBar(s, texts.barRow + 8, kBarAttr);
+    kit::ParkCursor(p);
+  }
+}
+
+bool CheckOwnText(platform::Platform& p, const OwnTexts& texts, const OwnText& text, const std::string& typedName,
+                  const course_data::CharTable& charTable, int lessonNo) {
+  TextScreen& s = p.screen;
+  s.FullWindow();
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  s.ClrScr();
+  kit::DrawFrame(p, 2, 1, 79, 25, kit::DGR, kit::WHT);
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  s.Write(Cp(" Analyzuji ") + texts.chosen.ownTextPath + "...");
+  s.Window(4, 4, 78, 23);
+
+  bool untaught = false;
+  auto report = [&](const std::string& glyph, char32_t code, int lesson) {
+    s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+    s.Write(Cp("Soubor obsahuje nepřípustný znak "));
+    s.SetTextAttr(Attr(kit::BLK, kit::LGR));
+    s.Write(glyph + " (#" + CodeText(code) + ")");
+    s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+    if (lesson > 0) {
+      s.Write(Cp(" - učí se až v lekci číslo ") + platform::IntStr(lesson) + ".");
+    } else {
+      s.Write(Cp(" - nevyučuje se v Vortaxa II."));
+    }
+    s.WriteLn();
+    untaught = true;
+  };
+  for (int c = 33; c <= 255; ++c) {
+    const uint8_t lesson = charTable[c].lesson;
+    if (text.present[c] && (lesson == 0 || lesson > lessonNo)) report(std::string(1, static_cast<char>(c)), c, lesson);
+  }
+  for (char32_t c : text.foreign) report("?", c, 0);
+
+  // What does not fit the lesson buffer is said, never dropped unseen.
+  const bool cut = HasTooManyLines(text) || HasLongLines(text);
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  if (HasTooManyLines(text))
+    s.WriteLn(Cp("Soubor má ") + platform::IntStr(static_cast<int64_t>(text.lines.size())) +
+              Cp(" řádků: opisovat budete jen prvních 255."));
+  if (HasLongLines(text)) s.WriteLn(Cp("Řádky delší než 67 znaků budete opisovat jen do 67. znaku."));
+
+  s.FullWindow();
+  if (!untaught && !cut) return true;
+  s.GotoXY(4, 24);
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  if (untaught) {
+    s.Write(Cp("Soubor \"") + typedName + Cp("\" obsahuje neprobrané znaky. Chcete ho opisovat (N/A)? "));
+  } else {
+    s.Write(Cp("Soubor \"") + typedName + Cp("\" opíšete zkrácený. Chcete ho opisovat (N/A)? "));
+  }
+  p.DropKeys();
+  const uint8_t key = kit::ReadKeyChecked(p);
+  return key == 'A' || key == 'a' || key == 'Y' || key == 'y';
+}
+
+void OwnTextCommand(platform::Platform& p, OwnTexts& texts, const course_data::CharTable& charTable, int lessonNo,
+                    course_data::LessonLines lessonLines, bool& commandDone) {
+  TextScreen& s = p.screen;
+  s.FullWindow();
+  s.GotoXY(kFieldCol, kFieldRow);
+  s.SetTextAttr(Attr(kit::BLK, kit::LGR));
+  std::string name;
+  bool escaped = false;
+  kit::EditField(p, name, kFieldWidth, kFieldMax, escaped);
+  if (escaped) {
+    commandDone = false;
+    return;
+  }
+  name = Trimmed(name);
+  if ((name.empty() || name == "*") && texts.ownTextCount > 0) {
+    std::string chosen;
+    if (ChooseOwnText(p, texts, chosen)) name = chosen;
+  }
+
+  auto fieldText = [&](uint8_t attr, const std::string& text) {
+    std::string shown = text.substr(0, kFieldWidth);
+    shown.resize(kFieldWidth, ' ');
+    WriteAt(s, kFieldCol, kFieldRow, attr, shown);
+  };
+  const std::string path = texts.textDir + name + ".txt";
+  std::string bytes;
+  // A name that reaches outside the text directory opens nothing.
+  if (!IsPlainTextName(name) || platform::dos::TryReadWholeFile(path, bytes) != 0) {
+    fieldText(Attr(kit::DGR, kit::LGR), "????????");
+    // The menu is drawn again at once: the sound tells what the field showed.
+    kit::ErrorSound(p);
+    return;
+  }
+  fieldText(Attr(kit::BLK, kit::LGR), name);
+
+  texts.chosen = {};
+  texts.chosen.ownTextPath = path;
+  const OwnText text = DecodeOwnText(bytes);
+  commandDone = CheckOwnText(p, texts, text, name, charTable, lessonNo);
+  if (!commandDone) return;
+  texts.chosen.lessonTitle = path.substr(texts.textDir.size(), 14);
+  texts.chosen.lastLine = StoreOwnText(text, lessonLines);
+}
+
+}  // namespace own_texts
