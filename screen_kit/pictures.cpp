@@ -13,6 +13,9 @@ constexpr uint8_t kProgress[] = {
 constexpr uint8_t kHardwareTest[] = {
 #include "pictures/hardware_test.inc"
 };
+constexpr uint8_t kHallOfFame[] = {
+#include "pictures/hall_of_fame.inc"
+};
 constexpr uint8_t kPictureGlyphs[] = {
 #include "pictures/picture_glyphs.inc"
 };
@@ -23,6 +26,7 @@ static_assert(sizeof kPictureGlyphs == 176 * 14, "the picture is 16x11 glyphs of
 std::span<const uint8_t> SplashPicture() { return kSplash; }
 std::span<const uint8_t> ProgressPicture() { return kProgress; }
 std::span<const uint8_t> HardwareTestPicture() { return kHardwareTest; }
+std::span<const uint8_t> HallOfFamePicture() { return kHallOfFame; }
 std::span<const uint8_t> PictureGlyphs() { return kPictureGlyphs; }
 
 }  // namespace kit
