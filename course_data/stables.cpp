@@ -22,4 +22,12 @@ std::vector<std::string> ReadStablesLines(std::string_view path, size_t maxLengt
   return lines;
 }
 
+bool StableVisit::Enter(std::string_view line) {
+  start_.Return();
+  const std::string directory = StableDirectory(line);
+  if (directory.empty()) return false;
+  // ".\" keeps the directory below the start, as "start\dir" did.
+  return platform::dos::TryChDir(".\\" + directory) == 0;
+}
+
 }  // namespace course_data

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_files.h"
+
 namespace course_data {
 
 inline constexpr std::string_view kStablesFileName = "staje.vx2";
@@ -20,5 +22,26 @@ std::string StableName(std::string_view line);
 // The lines of a stables file, each cut to maxLength characters. Throws
 // platform::RunError when the file cannot be read.
 std::vector<std::string> ReadStablesLines(std::string_view path, size_t maxLength);
+
+// The stables comparison and the start-up search visit the stables'
+// directories from the directory that was current when they began; this
+// takes them back there when the visit ends, an error included.
+class StableVisit {
+ public:
+  StableVisit() = default;
+  StableVisit(const StableVisit&) = delete;
+  StableVisit& operator=(const StableVisit&) = delete;
+  ~StableVisit() { (void)start_.TryReturn(); }
+
+  // Back to the start, then into the directory of a stables line (relative
+  // to the start: an absolute path is taken as one below it). False when
+  // the line names no directory or it cannot be entered; the current
+  // directory is then the start.
+  bool Enter(std::string_view line);
+  void Return() const { start_.Return(); }
+
+ private:
+  platform::dos::SavedDirectory start_;
+};
 
 }  // namespace course_data

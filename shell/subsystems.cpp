@@ -3,6 +3,8 @@
 #include "course_data/configuration.h"
 #include "course_data/exercises.h"
 #include "course_data/keyboard_file.h"
+#include "evaluation/hall_of_fame.h"
+#include "evaluation/stables_comparison.h"
 #include "own_texts/lesson_chooser.h"
 #include "own_texts/own_text_list.h"
 
@@ -60,6 +62,14 @@ void InstallSubsystems(Tutor& t) {
   steps.chooseLesson = [](Tutor& tutor) {
     own_texts::RepeatLessonCommand(tutor.platform, {tutor.exercises, tutor.recommendedLesson}, tutor.lesson.lessonNo,
                                    tutor.commandDone);
+  };
+
+  steps.showStartupBest = [](Tutor& tutor) { evaluation::ShowStartupBest(tutor.platform); };
+  steps.showHallOfFame = [](Tutor& tutor) {
+    evaluation::ShowHallOfFame(tutor.platform, tutor.dataDir, tutor.typistLetter, tutor.lessonKind, tutor.retryFlag);
+  };
+  steps.compareStables = [](Tutor& tutor) {
+    evaluation::ShowStablesComparison(tutor.platform, tutor.startDir, tutor.dataDirFull);
   };
 
   steps.loadExerciseIndex = [](Tutor& tutor) {

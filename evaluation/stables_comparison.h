@@ -1,0 +1,41 @@
+// The comparison of stables (menu command 'P'): every stable of the
+// stables file with its number of typists, the lessons per typist and the
+// points per lesson, best first, the typist's own stable in white.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace evaluation {
+
+inline constexpr int kMaxStables = 20;
+
+struct StableStanding {
+  std::string name;  // the own stable's blanks are 0xFF, shown as blanks
+  bool own = false;
+  int64_t typists = 0;
+  int64_t lessonsPerTypist = 0;
+  int64_t pointsPerLesson = 0;
+};
+
+struct StablesComparison {
+  std::vector<StableStanding> stables;  // best first; ties in file order
+  // The lines of the stables whose directory could not be entered.
+  std::vector<std::string> unreachable;
+};
+
+// Reads the stables file in the current directory and visits each stable's
+// directory, taken relative to it; builds a stable's exercise index where
+// neither the stable nor the current directory has one. dataDirFull is the
+// full path of the typist's own data directory. The current directory is
+// the same afterwards.
+StablesComparison CompareStables(platform::Platform& p, std::string_view dataDirFull);
+
+// The whole screen, ending with ParkCursor and WaitKey. startDir is set to
+// the current directory, as the comparison goes out from it.
+void ShowStablesComparison(platform::Platform& p, std::string& startDir, std::string_view dataDirFull);
+
+}  // namespace evaluation
