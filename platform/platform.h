@@ -57,6 +57,12 @@ class Platform {
   // Free bytes on the drive of the current directory (the test back end
   // may pretend).
   virtual int64_t DiskFree();
+  // What the display can show: its size in cells and whether in colour.
+  struct DisplayCaps {
+    int cols = kScreenCols, rows = kScreenRows;
+    bool colour = true;
+  };
+  virtual DisplayCaps Display() { return {}; }
 };
 
 }  // namespace platform
