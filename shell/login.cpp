@@ -1,0 +1,374 @@
+#include "shell/login.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "course_data/exercises.h"
+#include "course_data/typist_record.h"
+#include "platform/cp852.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_files.h"
+#include "platform/pascal_format.h"
+#include "screen_kit/screen_kit.h"
+#include "screen_kit/termination.h"
+#include "shell/estimate.h"
+#include "shell/quit_dialog.h"
+#include "shell/tutor.h"
+
+namespace shell {
+namespace {
+
+using platform::Cp;
+using platform::dos::TextFile;
+
+constexpr int kRaised[2] = {15, 8};
+constexpr int kSunken[2] = {8, 15};
+
+constexpr uint8_t kRightTriangle = 16, kLeftTriangle = 17;
+constexpr uint8_t kDoubleExclamation = 19;
+constexpr uint8_t kEscMark = 11;
+constexpr uint8_t kEnterGlyph = 2, kBackspaceGlyph = 3, kHiddenCharGlyph = 190;
+constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
+constexpr int kPasswordLength = 8;
+constexpr int kPasswordCol = 66, kPasswordRow = 22;
+constexpr int kKeyCol = 48, kKeyRow = 22;
+constexpr int kNameMax = 9;
+
+void Box(platform::Platform& p, int left, int top, int right, int bottom, const int (&colours)[2]) {
+  p.screen.FullWindow();
+  kit::DrawFrame(p, left, top, right, bottom, colours[0], colours[1]);
+}
+
+void WriteAt(platform::Platform& p, int col, int row, std::string_view cp852) {
+  p.screen.FullWindow();
+  p.screen.GotoXY(col, row);
+  p.screen.Write(cp852);
+}
+
+// Where slot i (0 for A) shows its name, estimate and lessons passed.
+struct SlotPlace {
+  int row, nameCol, estimateCol, lessonsCol;
+};
+SlotPlace PlaceOf(int i) {
+  if (i < 10) return {i + 8, 11, 25, 34};
+  return {i - 2, 49, 63, 72};
+}
+
+void WriteFreeLabel(platform::Platform& p, int col, int row) {
+  p.screen.TextColor(8);
+  std::string label(1, static_cast<char>(kRightTriangle));
+  label += " volno ";
+  label += static_cast<char>(kLeftTriangle);
+  WriteAt(p, col, row, label);
+}
+
+char SlotLetter(int i) { return static_cast<char>(course_data::kFirstSlot + i); }
+
+std::string RecordPath(const Tutor& t, char letter) { return t.dataDir + course_data::RecordFileName(letter); }
+
+// The lesson line counts of the index, read once per screen.
+std::vector<int64_t> LineCounts(const Tutor& t) {
+  if (t.exercises.indexPath.empty()) return {};
+  return course_data::LessonLineCounts(t.exercises);
+}
+
+// Whether an open that failed with code met another workstation: the
+// record is held, or it was removed meanwhile. Anything else is the error
+// it is.
+bool IsCollision(int code) {
+  return code == platform::dos::kLockedElsewhere || code == platform::dos::kFileNotFound;
+}
+
+struct Collision {};
+
+// Reads the record's header into the typist's state (name, start date,
+// lessons passed) and returns the stored password; a record that another
+// workstation holds or has just removed is a collision.
+std::string ReadHeaderOf(Tutor& t, const std::string& path) {
+  course_data::RecordHeader header;
+  const int code = course_data::TryReadRecordHeader(path, t.exercises.lessonCount, header);
+  if (IsCollision(code)) throw Collision{};
+  if (code != 0) header = course_data::ReadRecordHeader(path, t.exercises.lessonCount);  // the error it is
+  t.typistName = header.typistName;
+  t.startDate = header.startDate;
+  t.lesson.lessonNo = header.lessonsPassed;
+  return header.storedPassword;
+}
+
+// Changes the cursor to two scan lines below the cell: it is not seen.
+void HideCursor(platform::Platform& p) {
+  p.video.cursorStart = 30;
+  p.video.cursorEnd = 31;
+  ++p.video.revision;
+}
+
+// Asks for two new passwords until they match; nullopt after Esc.
+std::optional<std::string> NewPasswordTwice(platform::Platform& p) {
+  for (;;) {
+    p.screen.TextColor(8);
+    WriteAt(p, 57, 23, "(nov\xD8" "1)");
+    const PasswordEntry first = EnterPassword(p);
+    if (first.escaped) return std::nullopt;
+    WriteAt(p, 57, 23, "(nov\xD8" "2)");
+    const PasswordEntry second = EnterPassword(p);
+    if (second.escaped) return std::nullopt;
+    if (first.stored == second.stored) return first.stored;
+  }
+}
+
+void ShowPasswordChange(platform::Platform& p) {
+  p.screen.TextColor(8);
+  WriteAt(p, 57, 21, Cp("Změna") + static_cast<char>(kDoubleExclamation));
+}
+
+// One pass of the dialogue from the slot prompt. Returns true when a
+// typist is logged in, false when the slot was abandoned; throws
+// Collision when another workstation holds the record.
+bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
+  platform::Platform& p = t.platform;
+  platform::TextScreen& s = p.screen;
+  t.analysisAvailable = false;
+  HideCursor(p);
+
+  uint8_t letter = 0;
+  for (;;) {
+    s.TextColor(8);
+    WriteAt(p, kKeyCol, kKeyRow, " \b");
+    const uint8_t key = kit::ReadKeyChecked(p);
+    if (key == kEsc) {
+      s.TextColor(0);
+      WriteAt(p, kKeyCol, kKeyRow, std::string(1, static_cast<char>(kEscMark)));
+      QuitDialog(p);
+      continue;
+    }
+    const uint8_t upper = key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
+    if (upper >= course_data::kFirstSlot && upper <= course_data::kLastSlot) {
+      letter = upper;
+      break;
+    }
+  }
+  p.DropKeys();
+
+  // The record is named with the capital, whichever case was typed.
+  t.typistLetter = static_cast<char>(letter);
+  const int slot = letter - course_data::kFirstSlot;
+  const std::string path = RecordPath(t, t.typistLetter);
+  s.TextColor(0);
+  WriteAt(p, kKeyCol, kKeyRow, std::string(1, static_cast<char>(letter)));
+
+  const SlotPlace place = PlaceOf(slot);
+  auto abandon = [&]() {
+    s.TextColor(8);
+    WriteAt(p, 57, 21, std::string(6, ' '));
+    WriteAt(p, 57, 23, std::string(7, ' '));
+    if (!slotTaken[slot]) WriteFreeLabel(p, place.nameCol, place.row);
+    return false;
+  };
+
+  if (slotTaken[slot]) {
+    const std::string storedPassword = ReadHeaderOf(t, path);
+
+    PasswordEntry entry = EnterPassword(p);
+    if (entry.escaped) return abandon();
+    if (entry.stored != storedPassword) {
+      ShowPasswordChange(p);
+      WriteAt(p, 57, 23, "(star\x82)");
+      entry = EnterPassword(p);
+      if (entry.escaped) return abandon();
+      if (entry.stored != storedPassword) kit::Terminate(p, Cp("Pokus o průnik"));
+      const std::optional<std::string> fresh = NewPasswordTwice(p);
+      if (!fresh) return abandon();
+      course_data::RewriteHeader(path, *fresh);
+    }
+
+    s.TextColor(7);
+    ReadHeaderOf(t, path);
+    ShowEstimate(t, LineCounts(t));
+    return true;
+  }
+
+  std::string name = Cp("Klapkáč 2");
+  s.TextColor(0);
+  s.FullWindow();
+  s.GotoXY(place.nameCol, place.row);
+  bool escaped = false;
+  kit::EditField(p, name, 10, kNameMax, escaped);
+  if (escaped) return abandon();
+  ShowPasswordChange(p);
+  const std::optional<std::string> password = NewPasswordTwice(p);
+  if (!password) return abandon();
+  if (name.empty()) return abandon();
+
+  const platform::Date today = p.Today();
+  const std::string startDate = course_data::StartLine(today.day, today.month, today.year);
+  if (!course_data::CreateRecord(path, name, *password, startDate)) throw Collision{};
+  t.typistName = name;
+  t.startDate = startDate;
+  t.estimateMonth = kNoEstimate;
+  t.lesson.lessonNo = 0;
+  return true;
+}
+
+}  // namespace
+
+void DrawLoginScreen(platform::Platform& p) {
+  platform::TextScreen& s = p.screen;
+  const std::string heading = Cp(" # │    Jméno    │ Hotovo │ Lekce");
+
+  Box(p, 2, 1, 79, 25, kSunken);
+  Box(p, 4, 2, 77, 4, kRaised);
+  s.TextColor(0);
+  s.Write(Cp("  Jednotlivé identifikace jsou v rámci této kopie obsazeny následovně:"));
+  Box(p, 4, 5, 39, 19, kRaised);
+  s.TextColor(0);
+  s.Write(heading);
+  Box(p, 42, 5, 77, 19, kRaised);
+  s.TextColor(0);
+  s.Write(heading);
+
+  Box(p, 5, 7, 7, 18, kSunken);
+  Box(p, 43, 7, 45, 18, kSunken);
+  s.TextColor(0);
+  for (int i = 0; i < 10; ++i) {
+    WriteAt(p, 6, 8 + i, std::string(1, SlotLetter(i)));
+    WriteAt(p, 44, 8 + i, std::string(1, SlotLetter(i + 10)));
+  }
+  Box(p, 9, 7, 21, 18, kSunken);
+  Box(p, 47, 7, 59, 18, kSunken);
+  Box(p, 23, 7, 30, 18, kSunken);
+  Box(p, 61, 7, 68, 18, kSunken);
+  Box(p, 32, 7, 38, 18, kSunken);
+  Box(p, 70, 7, 76, 18, kSunken);
+
+  Box(p, 4, 20, 52, 24, kRaised);
+  s.TextColor(0);
+  s.Write(Cp("  Vyberte si svou identifikaci  "));
+  s.TextColor(8);
+  s.Write(Cp("(nového"));
+  s.GotoXY(1, 2);
+  s.Write(Cp("  uživatele založíte výběrem neobsazené"));
+  s.GotoXY(1, 3);
+  s.Write(Cp("  pozice)"));
+  s.TextColor(0);
+  s.Write(Cp("  -  stiskněte klávesu  A - T:"));
+  Box(p, 46, 21, 50, 23, kSunken);
+
+  Box(p, 55, 20, 77, 24, kRaised);
+  s.TextColor(0);
+  WriteAt(p, 56, 22, " Heslo:");
+  Box(p, 64, 21, 75, 23, kSunken);
+  s.FullWindow();
+  kit::ParkCursor(p);
+}
+
+SlotFlags ScanSlots(Tutor& t) {
+  platform::Platform& p = t.platform;
+  platform::TextScreen& s = p.screen;
+  const std::vector<int64_t> counts = LineCounts(t);
+  SlotFlags taken{};
+  for (int i = 0; i < kSlotCount; ++i) {
+    const SlotPlace place = PlaceOf(i);
+    const std::string path = RecordPath(t, SlotLetter(i));
+    s.FullWindow();
+    course_data::RecordHeader header;
+    const int code = course_data::TryReadRecordHeader(path, t.exercises.lessonCount, header);
+    if (code != 0) {
+      s.TextColor(8);
+      WriteAt(p, place.nameCol - 1, place.row, " ");
+      WriteFreeLabel(p, place.nameCol, place.row);
+      WriteAt(p, place.estimateCol, place.row, "????");
+      WriteAt(p, place.lessonsCol, place.row, "???");
+      continue;
+    }
+    taken[i] = true;
+    t.typistName = header.typistName;
+    t.startDate = header.startDate;
+    t.lesson.lessonNo = header.lessonsPassed;
+    s.TextColor(0);
+    WriteAt(p, place.nameCol, place.row, t.typistName.substr(0, kNameMax));
+    s.GotoXY(place.estimateCol, place.row);
+    ShowEstimate(t, counts);
+    WriteAt(p, place.lessonsCol, place.row, platform::ZeroPadded(t.lesson.lessonNo, 3));
+  }
+  return taken;
+}
+
+void LoginTypist(Tutor& t, SlotFlags slotTaken) {
+  for (;;) {
+    try {
+      if (LoginOnce(t, slotTaken)) return;
+    } catch (const Collision&) {
+      ShowCollision(t.platform);
+      t.platform.screen.FullWindow();
+      t.platform.screen.ClrScr();
+      DrawLoginScreen(t.platform);
+      slotTaken = ScanSlots(t);
+    }
+  }
+}
+
+void LogIn(Tutor& t) {
+  DrawLoginScreen(t.platform);
+  LoginTypist(t, ScanSlots(t));
+}
+
+PasswordEntry EnterPassword(platform::Platform& p) {
+  platform::TextScreen& s = p.screen;
+  s.TextColor(8);
+  const std::string blank(kPasswordLength, ' ');
+  WriteAt(p, kPasswordCol, kPasswordRow, blank);
+  s.GotoXY(kPasswordCol, kPasswordRow);
+
+  std::string typed;
+  PasswordEntry result;
+  for (;;) {
+    const uint8_t key = kit::ReadKeyChecked(p);
+    if (key == kEsc) {
+      WriteAt(p, kPasswordCol, kPasswordRow, blank);
+      result.escaped = true;
+      break;
+    }
+    if (key == kBackspace) {
+      s.WriteChar(kBackspaceGlyph);
+      s.Write("\b \b");
+      if (!typed.empty()) {
+        typed.pop_back();
+        s.Write("\b \b");
+      }
+      continue;
+    }
+    if (key == kEnter) {
+      s.WriteChar(kEnterGlyph);
+      break;
+    }
+    // The few codes whose stored form would break the record's lines are
+    // not taken.
+    if (!course_data::IsStorablePasswordChar(key)) continue;
+    typed.push_back(static_cast<char>(key));
+    s.WriteChar(kHiddenCharGlyph);
+    if (typed.size() == kPasswordLength) break;
+  }
+  if (!result.escaped) result.stored = course_data::ScramblePassword(typed);
+  // The typed form goes no further than this function.
+  std::fill(typed.begin(), typed.end(), '\0');
+  return result;
+}
+
+void ShowCollision(platform::Platform& p) {
+  p.screen.TextColor(128);
+  WriteAt(p, 65, 22, " *kolize*");
+  p.Delay(1000);
+  WriteAt(p, 65, 22, std::string(9, ' '));
+}
+
+void DeleteTypist(Tutor& t) {
+  t.commandDone = true;
+  t.retryFlag = true;
+  while (t.retryFlag) {
+    t.retryFlag = false;
+    if (t.steps.showHallOfFame) t.steps.showHallOfFame(t);
+  }
+  course_data::DeleteRecordFiles(t.dataDir, t.typistLetter);
+}
+
+}  // namespace shell

@@ -1,0 +1,115 @@
+#include "shell/main_screen.h"
+
+#include <array>
+
+#include "course_data/typist_record.h"
+#include "platform/cp852.h"
+#include "platform/pascal_format.h"
+#include "screen_kit/screen_kit.h"
+#include "shell/estimate.h"
+#include "shell/progress_chart.h"
+#include "shell/tutor.h"
+#include "shell/typist.h"
+
+namespace shell {
+namespace {
+
+using platform::Cp;
+
+constexpr int kNameShown = 9;
+
+void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852) {
+  s.FullWindow();
+  s.GotoXY(col, row);
+  s.Write(cp852);
+}
+
+void Put(platform::TextScreen& s, int col, int row, uint8_t glyph) {
+  s.WriteCell(col, row, {glyph, s.TextAttr()});
+}
+
+// The name, at most nine characters, and the lessons passed as the record
+// tells them now.
+void WriteNameAndLessons(Tutor& t) {
+  platform::TextScreen& s = t.platform.screen;
+  s.TextColor(8);
+  WriteAt(s, 17, 3, t.typistName.substr(0, kNameShown));
+  ReadTypistHeader(t);
+  WriteAt(s, 73, 3, platform::ZeroPadded(t.lesson.lessonNo, 3));
+}
+
+}  // namespace
+
+std::string EstimateText(uint16_t month, uint16_t year) {
+  static constexpr std::array<const char*, 12> kMonths = {
+      "leden", "únor", "březen", "duben", "květen", "červen",
+      "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
+  if (month >= 1 && month <= 12) {
+    return Cp(kMonths[month - 1]) + " " + (year >= 80 ? "19" : "20") + platform::ZeroPadded(year % 100, 2);
+  }
+  if (month == kCourseDone) return Cp("je to na háku");
+  return Cp("vůbec netuším");
+}
+
+void DrawStatusFrame(platform::Platform& p) {
+  platform::TextScreen& s = p.screen;
+  s.FullWindow();
+  s.ClrScr();
+  kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
+  s.FullWindow();
+  kit::DrawFrame(p, 4, 2, 27, 4, 15, 8);
+  s.TextColor(0);
+  s.Write(Cp(" Písař(ka):          "));
+  s.FullWindow();
+  kit::DrawFrame(p, 30, 2, 61, 4, 15, 8);
+  s.TextColor(0);
+  s.Write(Cp(" Odhad konce:                "));
+  s.FullWindow();
+  kit::DrawFrame(p, 64, 2, 77, 4, 15, 8);
+  s.TextColor(0);
+  s.Write(Cp(" Lekce:    "));
+  s.FullWindow();
+}
+
+void ShowStatusLine(Tutor& t) {
+  platform::TextScreen& s = t.platform.screen;
+  s.TextColor(8);
+  WriteAt(s, 17, 3, t.typistName.substr(0, kNameShown));
+  WriteAt(s, 45, 3, EstimateText(t.estimateMonth, t.estimateYear));
+  ReadTypistHeader(t);
+  WriteAt(s, 73, 3, platform::ZeroPadded(t.lesson.lessonNo, 3));
+}
+
+void DrawMainScreen(platform::Platform& p) {
+  platform::TextScreen& s = p.screen;
+  DrawStatusFrame(p);
+  kit::DrawFrame(p, 4, 5, 77, 24, 15, 8);
+  // Frames leave the dark colour: the chart's lines and scales are in it.
+  const std::string errors = " % chyb", speeds = Cp("úh./min");
+  WriteAt(s, 5, 6, errors + std::string(69 - 5 - errors.size(), ' ') + speeds);
+
+  for (int row = 8; row <= 22; ++row) {
+    const bool tick = row % 2 == 0;
+    Put(s, 11, row, tick ? 0xB4 : 0xB3);  // ┤ │
+    Put(s, 71, row, tick ? 0xC3 : 0xB3);  // ├ │
+  }
+  WriteAt(s, 11, 22, Cp("┼─────────┬─────────┬─────────┬─────────┬─────────┬─────────┼"));
+  for (int k = 0; k <= 7; ++k) WriteAt(s, 6, 22 - 2 * k, platform::RealStr(k / 5.0, 4, 2));
+
+  s.TextColor(15);
+  Put(s, 7, 7, 190);
+  s.TextColor(0);
+  Put(s, 74, 7, 254);
+  kit::ParkCursor(p);
+}
+
+void ShowMainScreen(Tutor& t) {
+  DrawMainScreen(t.platform);
+  WriteNameAndLessons(t);
+  DrawProgressChart(t.platform, TypistRecordPath(t), t.lesson.lessonNo,
+                    ChartCourseOf(t.configuration, t.exercises.lessonCount));
+  kit::ParkCursor(t.platform);
+  ShowStatusLine(t);
+}
+
+}  // namespace shell
