@@ -7,6 +7,9 @@
 #include "evaluation/stables_comparison.h"
 #include "own_texts/lesson_chooser.h"
 #include "own_texts/own_text_list.h"
+#include "shell/login.h"
+#include "shell/main_screen.h"
+#include "shell/menu.h"
 
 namespace shell {
 namespace {
@@ -45,6 +48,12 @@ void InstallSubsystems(Tutor& t) {
     course_data::ReadKeyboard(*tutor.configuration.setupFile, tutor.dataDir, tutor.keyboard);
     tutor.configuration.setupFile.reset();
   };
+
+  steps.logIn = LogIn;
+  steps.showMainScreen = ShowMainScreen;
+  steps.showMenu = ShowMenu;
+  steps.readMenuCommand = ReadMenuCommand;
+  steps.deleteTypist = DeleteTypist;
 
   steps.refreshOwnTexts = [](Tutor& tutor) {
     own_texts::ListOwnTexts(tutor.platform, OwnTextsOf(tutor), own_texts::kByTime);
