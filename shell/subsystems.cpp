@@ -10,6 +10,7 @@
 #include "shell/login.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
+#include "shell/hardware_test.h"
 
 namespace shell {
 namespace {
@@ -41,6 +42,8 @@ own_texts::OwnTexts& OwnTextsOf(Tutor& t) {
 //    commands of the dispatch table in shell/main_loop.cpp.
 void InstallSubsystems(Tutor& t) {
   [[maybe_unused]] TutorSteps& steps = t.steps;
+
+  steps.hardwareTest = [](Tutor& tutor) { HardwareTest(tutor.platform); };
 
   steps.readConfiguration = [](Tutor& tutor) {
     course_data::ReadConfiguration(tutor.configuration, tutor.colours, tutor.dataDir, tutor.platform.video);

@@ -1,0 +1,62 @@
+// A tmux server of its own running one shell in an 80x25 window, for the
+// tests that start a real program in a real terminal.
+#pragma once
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+inline std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+inline bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+inline std::string ShellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class TmuxSession {
+ public:
+  TmuxSession(const std::string& name, const std::string& dir)
+      : socket_(name + "-" + std::to_string(getpid())) {
+    Cmd("-f /dev/null new -d -x 80 -y 25 -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
+        ShellQuoted("cd " + ShellQuoted(dir) + " && PS1='$ ' exec sh"));
+    Cmd("set -g escape-time 0");
+  }
+  ~TmuxSession() { Cmd("kill-server"); }
+
+  std::string Cmd(const std::string& args) const { return RunCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null"); }
+  void Keys(const std::string& keys) const { Cmd("send-keys " + keys); }
+  std::string Pane() const { return Cmd("capture-pane -p"); }
+  std::string Coloured() const { return Cmd("capture-pane -p -e"); }
+  std::string Flag(const std::string& name) const {
+    std::string v = Cmd("display -p '#{" + name + "}'");
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    return v;
+  }
+  // Polls the pane until it shows text; a few seconds at most.
+  bool WaitFor(const std::string& text, int ms = 5000) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Pane().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+};
