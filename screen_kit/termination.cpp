@@ -61,7 +61,7 @@ void WriteFrameLine(platform::TextScreen& s, std::string_view utf8) {
 
 }  // namespace
 
-void Terminate(platform::Platform& p, std::string_view message) {
+void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
   platform::TextScreen& s = p.screen;
   p.NoSound();
   s.FullWindow();
@@ -109,7 +109,7 @@ void Terminate(platform::Platform& p, std::string_view message) {
   Touch(p.video);
   p.SetTextMode3();
   s.WriteLn("One day... software will be free...");
-  throw platform::ProgramExit{0};
+  throw platform::ProgramExit{exitCode};
 }
 
 void TerminateByUser(platform::Platform& p) { Terminate(p, Cp("Uživatelské přerušení")); }
@@ -201,7 +201,9 @@ void ShowAbout(platform::Platform& p, const ScreenColours& colours) {
 }
 
 void CheckDiskSpace(platform::Platform& p, bool skipHardwareTest) {
-  if (!skipHardwareTest && p.DiskFree() < 5000) ShowDiskFull(p);
+  if (skipHardwareTest) return;
+  const int64_t free = p.DiskFree();
+  if (free != platform::dos::kUnknownFreeSpace && free < 5000) ShowDiskFull(p);
 }
 
 void ShowDiskFull(platform::Platform& p) {
@@ -234,7 +236,7 @@ void ShowDiskFull(platform::Platform& p) {
   p.DropKeys();
   ParkCursor(p);
   p.WaitForKey(-1);  // the key stays in the buffer
-  Terminate(p, Cp("po uvolnění několika desítek KB spusťte program znovu"));
+  Terminate(p, Cp("po uvolnění několika desítek KB spusťte program znovu"), kFatalExitCode);
 }
 
 }  // namespace kit

@@ -8,10 +8,15 @@
 
 namespace kit {
 
+// The exit code of an end with a fatal message (the course's files cannot
+// be used, the memory or the disk is short), so that a script sees it.
+inline constexpr int kFatalExitCode = 1;
+
 // Shows the exit screen with the reason (CP852), waits for two keys
 // (none for the user's own interruption), gives the adapter back its own
-// font and ends the program by throwing platform::ProgramExit{0}.
-[[noreturn]] void Terminate(platform::Platform& p, std::string_view messageCp852);
+// font and ends the program by throwing platform::ProgramExit{exitCode}:
+// 0 for an orderly end, kFatalExitCode for a fatal message.
+[[noreturn]] void Terminate(platform::Platform& p, std::string_view messageCp852, int exitCode = 0);
 // Terminate with "Uživatelské přerušení": Ctrl+Backspace at a key wait.
 [[noreturn]] void TerminateByUser(platform::Platform& p);
 
@@ -38,7 +43,8 @@ void ShowSurprise(platform::Platform& p, const ScreenColours& colours, int speed
 void ShowAbout(platform::Platform& p, const ScreenColours& colours);
 
 // The warning when the current drive has less than 5000 bytes free; it
-// ends the program. Never shown when the hardware test is skipped.
+// ends the program. Never shown when the hardware test is skipped, nor
+// when the free space cannot be told.
 void CheckDiskSpace(platform::Platform& p, bool skipHardwareTest);
 [[noreturn]] void ShowDiskFull(platform::Platform& p);
 

@@ -255,7 +255,7 @@ TEST_P(DiskSpaceTest, WarnsAndEnds) {
     EXPECT_EQ(p.KeysLeft(), 3u);
     return;
   }
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kit::kFatalExitCode);
   EXPECT_EQ(p.KeysLeft(), 0u);
   ASSERT_FALSE(p.waits.empty());
   const std::string& warning = p.waits.front().screen;
@@ -269,7 +269,9 @@ TEST_P(DiskSpaceTest, WarnsAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Free, DiskSpaceTest,
                          ::testing::Values(DiskCase{"Below5000", 4999, false, true},
                                            DiskCase{"At5000", 5000, false, false},
-                                           DiskCase{"FullButTestSkipped", 0, true, false}),
+                                           DiskCase{"FullButTestSkipped", 0, true, false},
+                                           // A free space the system cannot tell is not a full disk.
+                                           DiskCase{"Unknown", platform::dos::kUnknownFreeSpace, false, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
