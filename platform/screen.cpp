@@ -13,6 +13,7 @@ void TextScreen::Reset() {
   cells_.fill(Cell{' ', 7});
   curX_ = 1, curY_ = 1;
   ++revision_;
+  ++generation_;
 }
 
 void TextScreen::Window(int left, int top, int right, int bottom) {
@@ -91,6 +92,7 @@ void TextScreen::ClrScr() {
     for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Cell{' ', attr_};
   curX_ = winLeft_, curY_ = winTop_;
   ++revision_;
+  if (winLeft_ == 1 && winTop_ == 1 && winRight_ == kScreenCols && winBottom_ == kScreenRows) ++generation_;
 }
 
 void TextScreen::ClrEol() {
@@ -126,6 +128,7 @@ void TextScreen::WriteCell(int col, int row, Cell c) {
 void TextScreen::CopyImage(const uint8_t* image4000) {
   for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = Cell{image4000[2 * i], image4000[2 * i + 1]};
   ++revision_;
+  ++generation_;
 }
 
 void TextScreen::SaveImage(uint8_t* image4000) const {

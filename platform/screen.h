@@ -71,6 +71,9 @@ class TextScreen {
   const std::array<Cell, kScreenCols * kScreenRows>& Cells() const { return cells_; }
   // Bumped on every change, so a renderer can skip unchanged frames.
   uint64_t Revision() const { return revision_; }
+  // Bumped when the screen is replaced as a whole (reset, cleared whole,
+  // a whole image copied in), so a renderer can start from clean cells.
+  uint64_t Generation() const { return generation_; }
   int bellCount = 0;
 
  private:
@@ -83,6 +86,7 @@ class TextScreen {
   int curX_ = 1, curY_ = 1;
   uint8_t attr_ = 7;
   uint64_t revision_ = 0;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace platform

@@ -27,7 +27,9 @@ struct VideoAdapter {
   int scanLines = 400;   // 350 or 400
   bool cursorVisible = true;
   uint8_t cursorStart = 13, cursorEnd = 14;
-  uint64_t revision = 0;  // bump after changing anything above
+  // No longer read by the back ends, which compare the adapter's state
+  // itself; kept while callers still bump it.
+  uint64_t revision = 0;
 
   // Text mode 3: standard palette and DAC, blinking on, adapter font
   // (Platform::SetTextMode3 also resets the screen).
@@ -36,6 +38,12 @@ struct VideoAdapter {
   void LoadPicture(const uint8_t* glyphs176x14);
   // Loads the program font into blocks 0 and 3 (drops the picture).
   void LoadProgramFont();
+
+  // Everything the screen's look depends on (the counter aside).
+  bool operator==(const VideoAdapter& o) const {
+    return palette == o.palette && dac == o.dac && border == o.border && blink == o.blink && font == o.font &&
+           pictureInBlock3 == o.pictureInBlock3 && picture == o.picture && cursorVisible == o.cursorVisible;
+  }
 
   // The colour the screen shows for text colour c (0..15).
   Rgb6 ColourOf(int c) const { return dac[palette[c & 15] & 0xFF]; }

@@ -1,15 +1,20 @@
 #include "shell/tutor.h"
 
 #include "course_data/configuration.h"
+#include "course_data/course_fault.h"
 #include "course_data/exercises.h"
 #include "course_data/keyboard_file.h"
 #include "evaluation/hall_of_fame.h"
 #include "evaluation/stables_comparison.h"
 #include "own_texts/lesson_chooser.h"
 #include "own_texts/own_text_list.h"
+#include "screen_kit/colours.h"
+#include "screen_kit/termination.h"
+#include "shell/exercise_progress.h"
 #include "shell/login.h"
 #include "shell/main_screen.h"
 #include "shell/menu.h"
+#include "shell/startup.h"
 #include "shell/hardware_test.h"
 
 namespace shell {
@@ -46,10 +51,15 @@ void InstallSubsystems(Tutor& t) {
   steps.hardwareTest = [](Tutor& tutor) { HardwareTest(tutor.platform); };
 
   steps.readConfiguration = [](Tutor& tutor) {
-    course_data::ReadConfiguration(tutor.configuration, tutor.colours, tutor.dataDir, tutor.platform.video);
+    course_data::ReadConfiguration(tutor.configuration, tutor.dataDir);
+    // The six colours go onto the adapter; the splash fades to what it shows.
+    tutor.colours.paletteValue = tutor.configuration.paletteValue;
+    kit::ApplyPaletteValues(tutor.platform.video, tutor.colours);
+    kit::ReadBackShownColours(tutor.platform.video, tutor.colours);
     // The keyboard definition continues the file from line 5.
     course_data::ReadKeyboard(*tutor.configuration.setupFile, tutor.dataDir, tutor.keyboard);
     tutor.configuration.setupFile.reset();
+    if (tutor.configuration.leftIncomplete) ShowSetupLeftIncomplete(tutor.platform);
   };
 
   steps.logIn = LogIn;
@@ -85,7 +95,12 @@ void InstallSubsystems(Tutor& t) {
   };
 
   steps.loadExerciseIndex = [](Tutor& tutor) {
-    course_data::LoadExerciseIndex(tutor.platform, tutor.exercises, tutor.dataDir);
+    ExerciseProgressScreen progress(tutor.platform);
+    try {
+      course_data::LoadExerciseIndex(progress, tutor.exercises, tutor.dataDir);
+    } catch (const course_data::CourseFault& fault) {
+      kit::Terminate(tutor.platform, fault.Message(), kit::kFatalExitCode);
+    }
     tutor.retryFlag = tutor.exercises.retryFlag;
   };
 }

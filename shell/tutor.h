@@ -110,6 +110,11 @@ struct Tutor {
   course_data::ExerciseLibrary exercises;
 };
 
+// Runs a step when its subsystem has set it.
+inline void RunStep(const TutorSteps::Step& step, Tutor& t) {
+  if (step) step(t);
+}
+
 // Sets the steps of every subsystem that is built.
 void InstallSubsystems(Tutor& t);
 

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "platform/cp852.h"
 
 namespace platform::terminal {
 namespace {
 
+constexpr int kCells = kScreenCols * kScreenRows;
 constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+constexpr char32_t kFullBlock = 0x2588;
+
+// A replaced screen is cleared first when this much of it changed; a
+// frame that changes this much is a replacement whatever its cause.
+constexpr int kReplacedCells = kCells / 4;
+constexpr int kMostlyNewCells = kCells / 2;
+// Updates this large are drawn with the cursor hidden.
+constexpr int kLargeUpdateCells = 40;
 
 int NearestCubeStep(int v) {
   int best = 0;
@@ -19,10 +29,23 @@ int NearestCubeStep(int v) {
 
 int Square(int v) { return v * v; }
 
+int Distance(uint32_t rgb, uint8_t r, uint8_t g, uint8_t b) {
+  return Square(static_cast<int>(rgb >> 16) - r) + Square(static_cast<int>((rgb >> 8) & 0xFF) - g) +
+         Square(static_cast<int>(rgb & 0xFF) - b);
+}
+
+uint32_t Rgb8(Rgb6 c) {
+  return (uint32_t{Scale6To8(c.r)} << 16) | (uint32_t{Scale6To8(c.g)} << 8) | Scale6To8(c.b);
+}
+
 TermColour ToTerm(Rgb6 c, ColourMode mode) {
   const uint8_t r = Scale6To8(c.r), g = Scale6To8(c.g), b = Scale6To8(c.b);
-  if (mode == ColourMode::Truecolor) return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-  return NearestXterm256(r, g, b);
+  switch (mode) {
+    case ColourMode::Truecolor: return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    case ColourMode::Xterm256: return NearestXterm256(r, g, b);
+    case ColourMode::Ansi16: return NearestAnsi16(r, g, b);
+  }
+  return 0;
 }
 
 // A glyph that would move the terminal's cursor or take no cell is shown
@@ -32,11 +55,11 @@ char32_t Printable(char32_t g) {
   return g;
 }
 
-// What the terminal's current SGR state is known to be; -1: unknown.
-struct Pen {
-  int64_t fg = -1, bg = -1;
-  int blink = -1;
-};
+TermCell Canonical(char32_t glyph, TermColour fg, TermColour bg, bool blink) {
+  if (glyph == kFullBlock && !blink) return TermCell{U' ', fg, fg, false};
+  if (glyph == U' ' || glyph == 0xA0 || fg == bg) return TermCell{U' ', bg, bg, false};
+  return TermCell{glyph, fg, bg, blink};
+}
 
 void AppendNumber(std::string& out, unsigned v) {
   char buf[12];
@@ -49,114 +72,184 @@ void AppendNumber(std::string& out, unsigned v) {
 }
 
 void AppendColour(std::string& out, bool background, TermColour c, ColourMode mode) {
-  out += background ? "48;" : "38;";
-  if (mode == ColourMode::Truecolor) {
-    out += "2;";
-    AppendNumber(out, (c >> 16) & 0xFF);
-    out += ';';
-    AppendNumber(out, (c >> 8) & 0xFF);
-    out += ';';
-    AppendNumber(out, c & 0xFF);
-  } else {
-    out += "5;";
-    AppendNumber(out, c & 0xFF);
+  switch (mode) {
+    case ColourMode::Truecolor:
+      out += background ? "48;2;" : "38;2;";
+      AppendNumber(out, (c >> 16) & 0xFF);
+      out += ';';
+      AppendNumber(out, (c >> 8) & 0xFF);
+      out += ';';
+      AppendNumber(out, c & 0xFF);
+      return;
+    case ColourMode::Xterm256:
+      out += background ? "48;5;" : "38;5;";
+      AppendNumber(out, c & 0xFF);
+      return;
+    case ColourMode::Ansi16:
+      AppendNumber(out, (c < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8)) + (c & 15));
+      return;
   }
 }
 
-void AppendCell(std::string& out, Pen& pen, const TermCell& cell, ColourMode mode) {
-  const size_t start = out.size();
-  auto separator = [&] { out += out.size() == start + 2 ? "" : ";"; };
-  out += "\x1b[";
-  if (pen.blink != static_cast<int>(cell.blink)) {
-    out += cell.blink ? "5" : "25";
-    pen.blink = cell.blink;
-  }
-  if (pen.fg != static_cast<int64_t>(cell.fg)) {
-    separator();
-    AppendColour(out, false, cell.fg, mode);
-    pen.fg = cell.fg;
-  }
-  if (pen.bg != static_cast<int64_t>(cell.bg)) {
-    separator();
-    AppendColour(out, true, cell.bg, mode);
-    pen.bg = cell.bg;
-  }
-  if (out.size() == start + 2)
-    out.resize(start);
-  else
-    out += 'm';
-  AppendUtf8(out, cell.glyph);
-}
-
-void AppendCup(std::string& out, int row, int col) {
-  out += "\x1b[";
-  AppendNumber(out, static_cast<unsigned>(row + 1));
+std::string Cup(int row, int col) {
+  std::string out = "\x1b[";
+  if (row > 0 || col > 0) AppendNumber(out, static_cast<unsigned>(row + 1));
   if (col > 0) {
     out += ';';
     AppendNumber(out, static_cast<unsigned>(col + 1));
   }
   out += 'H';
+  return out;
 }
 
-// Moves and draws on the terminal, knowing where its cursor is.
+std::string Cuf(int n) {
+  std::string out = "\x1b[";
+  if (n > 1) AppendNumber(out, static_cast<unsigned>(n));
+  out += 'C';
+  return out;
+}
+
+// Draws on the terminal through `term`, which it keeps up to date: SGR
+// state and cursor position. Positions are the terminal's, 0-based.
 class Painter {
  public:
-  Painter(std::string& out, const TermFrame& next) : out_(out), next_(next) {}
+  Painter(std::string& out, TermState& term, const TermFrame& next)
+      : out_(out), term_(term), next_(next), left_(term.Left()), top_(term.Top()) {}
 
-  void Home() {
-    out_ += "\x1b[H";
-    row_ = 0;
-    col_ = 0;
-  }
-  // After SGR 0: no blink, colours the terminal's own.
-  void ResetPen() { pen_ = Pen{-1, -1, 0}; }
-
-  // Col 80 means "just past the last cell": the terminal is either in its
-  // pending-wrap state or one column further right, so only CR is safe.
-  void MoveTo(int row, int col) {
-    if (row == row_ && col == col_) return;
-    if (row == row_ && col == 0) {
-      out_ += '\r';
-    } else if (row_ >= 0 && row == row_ + 1 && col == 0) {
-      out_ += "\r\n";
-    } else if (row == row_ && col > col_ && col_ < kScreenCols) {
-      // Either step forward or redraw the unchanged cells in between,
-      // whichever is shorter.
-      const int gap = col - col_;
-      std::string step = "\x1b[";
-      if (gap > 1) AppendNumber(step, static_cast<unsigned>(gap));
-      step += 'C';
-      std::string redraw;
-      Pen pen = pen_;
-      for (int c = col_; c < col && redraw.size() < step.size(); ++c)
-        AppendCell(redraw, pen, next_.cells[row * kScreenCols + c], next_.mode);
-      if (redraw.size() < step.size()) {
-        out_ += redraw;
-        pen_ = pen;
-      } else {
-        out_ += step;
+  // The SGR for a cell; a blank needs only its background.
+  void Pen(const TermCell& cell, std::string& out, TermState& pen) const {
+    const size_t start = out.size();
+    auto param = [&] { out += out.size() == start ? "\x1b[" : ";"; };
+    if (!cell.IsBlank()) {
+      if (pen.blink != static_cast<int>(cell.blink)) {
+        param();
+        out += cell.blink ? "5" : "25";
+        pen.blink = cell.blink;
       }
-    } else {
-      AppendCup(out_, row, col);
+      if (pen.fg != static_cast<int64_t>(cell.fg)) {
+        param();
+        AppendColour(out, false, cell.fg, next_.mode);
+        pen.fg = cell.fg;
+      }
     }
-    row_ = row;
-    col_ = col;
+    if (pen.bg != static_cast<int64_t>(cell.bg)) {
+      param();
+      AppendColour(out, true, cell.bg, next_.mode);
+      pen.bg = cell.bg;
+    }
+    if (out.size() != start) out += 'm';
   }
 
-  void Draw(int row, int col) {
-    MoveTo(row, col);
-    AppendCell(out_, pen_, next_.cells[row * kScreenCols + col], next_.mode);
-    ++col_;
+  void Background(TermColour bg) { Pen(TermCell{U' ', bg, bg, false}, out_, term_); }
+
+  void ResetSgr() {
+    out_ += "\x1b[0m";
+    term_.fg = term_.bg = -1;
+    term_.blink = 0;
   }
 
-  bool At(int row, int col) const { return row == row_ && col == col_; }
+  void MoveTo(int row, int col) {
+    if (row == term_.row && col == term_.col) return;
+    std::string best = Cup(row, col);
+    const bool known = term_.row >= 0 && term_.col >= 0;
+    if (known && row == term_.row && col > term_.col && term_.col < term_.cols) {
+      std::string step = Cuf(col - term_.col);
+      if (step.size() < best.size()) best = std::move(step);
+      // Drawing the unchanged cells in between may be shorter still.
+      const int areaCol = term_.col - left_, areaRow = row - top_;
+      if (areaRow >= 0 && areaRow < kScreenRows && areaCol >= 0 && col - left_ <= kScreenCols) {
+        std::string redraw;
+        TermState pen = term_;
+        for (int c = areaCol; c < col - left_ && redraw.size() < best.size(); ++c) {
+          const TermCell& cell = next_.cells[areaRow * kScreenCols + c];
+          Pen(cell, redraw, pen);
+          AppendUtf8(redraw, cell.glyph);
+        }
+        if (redraw.size() < best.size()) {
+          out_ += redraw;
+          term_.fg = pen.fg, term_.bg = pen.bg, term_.blink = pen.blink;
+          term_.col = col;
+          return;
+        }
+      }
+    }
+    if (known && row >= term_.row && row - term_.row <= 2) {
+      std::string down = "\r" + std::string(static_cast<size_t>(row - term_.row), '\n');
+      if (col > 0) down += Cuf(col);
+      if (down.size() < best.size()) best = std::move(down);
+    }
+    out_ += best;
+    term_.row = row;
+    term_.col = col;
+  }
+
+  // Draws cell i of the 80x25 area.
+  void Draw(int i) {
+    MoveTo(top_ + i / kScreenCols, left_ + i % kScreenCols);
+    const TermCell& cell = next_.cells[static_cast<size_t>(i)];
+    Pen(cell, out_, term_);
+    AppendUtf8(out_, cell.glyph);
+    ++term_.col;  // reaching term_.cols means pending wrap
+  }
+
+  // Blanks the 80x25 area in colour bg (erasing fills with the current
+  // background).
+  void ClearArea(TermColour bg) {
+    Background(bg);
+    if (!term_.HasSurround()) {
+      out_ += "\x1b[2J";
+      return;
+    }
+    for (int row = 0; row < kScreenRows; ++row) {
+      MoveTo(top_ + row, left_);
+      out_ += "\x1b[80X";
+    }
+  }
+
+  // Paints everything around the 80x25 area in colour bg.
+  void PaintSurround(TermColour bg) {
+    if (!term_.HasSurround()) return;
+    const int right = left_ + kScreenCols, bottom = top_ + kScreenRows;
+    Background(bg);
+    if (top_ > 0) {
+      MoveTo(top_ - 1, term_.cols - 1);
+      out_ += "\x1b[1J";
+    }
+    for (int row = top_; row < bottom; ++row) {
+      if (left_ > 0) {
+        MoveTo(row, left_ - 1);
+        out_ += "\x1b[1K";
+      }
+      if (right < term_.cols) {
+        MoveTo(row, right);
+        out_ += "\x1b[K";
+      }
+    }
+    if (bottom < term_.rows) {
+      MoveTo(bottom, 0);
+      out_ += "\x1b[J";
+    }
+  }
 
  private:
   std::string& out_;
+  TermState& term_;
   const TermFrame& next_;
-  Pen pen_;
-  int row_ = -1, col_ = -1;
+  const int left_, top_;
 };
+
+// The colour most blank cells have: clearing in it leaves them drawn.
+TermColour CommonBlankColour(const TermFrame& f) {
+  std::map<TermColour, int> count;
+  TermColour best = f.cells[0].bg;
+  int bestCount = 0;
+  for (const TermCell& c : f.cells)
+    if (c.IsBlank() && ++count[c.bg] > bestCount) {
+      bestCount = count[c.bg];
+      best = c.bg;
+    }
+  return best;
+}
 
 }  // namespace
 
@@ -187,65 +280,96 @@ uint32_t Xterm256Rgb(uint8_t index) {
          kCubeLevels[i % 6];
 }
 
+uint32_t Ansi16Rgb(uint8_t index) {
+  // ANSI numbers red as bit 0 and blue as bit 2, the PC the other way.
+  const int i = index & 15;
+  const int pc = (i & 8) | ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2);
+  return Rgb8(StandardDac(kStandardPalette[pc]));
+}
+
+uint8_t NearestAnsi16(uint8_t r, uint8_t g, uint8_t b) {
+  uint8_t best = 0;
+  for (uint8_t i = 1; i < 16; ++i)
+    if (Distance(Ansi16Rgb(i), r, g, b) < Distance(Ansi16Rgb(best), r, g, b)) best = i;
+  return best;
+}
+
 TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode) {
   TermFrame f;
   f.mode = mode;
+  f.generation = screen.Generation();
+  f.border = ToTerm(video.dac[video.border], mode);
   std::array<TermColour, 16> colour{};
-  std::array<Rgb6, 16> rgb{};
-  for (int c = 0; c < 16; ++c) {
-    rgb[c] = video.ColourOf(c);
-    colour[c] = ToTerm(rgb[c], mode);
-  }
+  for (int c = 0; c < 16; ++c) colour[c] = ToTerm(video.ColourOf(c), mode);
   const auto& cells = screen.Cells();
   const int bgMask = video.blink ? 7 : 15;
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell c = cells[i];
-    TermCell& t = f.cells[i];
-    t.glyph = Printable(video.GlyphOf(c.ch, c.attr));
-    t.fg = colour[c.attr & 15];
-    t.bg = colour[(c.attr >> 4) & bgMask];
-    t.blink = video.blink && (c.attr & 0x80);
+    f.cells[i] = Canonical(Printable(video.GlyphOf(c.ch, c.attr)), colour[c.attr & 15],
+                           colour[(c.attr >> 4) & bgMask], video.blink && (c.attr & 0x80));
   }
   f.cursorCol = std::clamp(screen.CursorCol(), 1, kScreenCols);
   f.cursorRow = std::clamp(screen.CursorRow(), 1, kScreenRows);
   const Cell under = screen.ReadCell(f.cursorCol, f.cursorRow);
-  f.cursorVisible = video.cursorVisible && !(rgb[under.attr & 15] == rgb[(under.attr >> 4) & bgMask]);
+  f.cursorVisible =
+      video.cursorVisible && !(video.ColourOf(under.attr & 15) == video.ColourOf((under.attr >> 4) & bgMask));
   return f;
 }
 
-std::string RenderFrame(const TermFrame* shown, const TermFrame& next) {
+std::string RenderFrame(TermState& term, const TermFrame& next) {
   std::string out;
-  const bool full = shown == nullptr || shown->mode != next.mode;
-  bool changed = full;
-  for (size_t i = 0; !changed && i < next.cells.size(); ++i) changed = !(shown->cells[i] == next.cells[i]);
-
-  Painter painter(out, next);
-  const bool cursorWasShown = !full && shown->cursorVisible;
-  if (changed) {
-    if (full || cursorWasShown) out += "\x1b[?25l";  // no flicker while drawing
-    if (full) {
-      out += "\x1b[0m\x1b[2J";
-      painter.Home();
-      painter.ResetPen();
-    }
-    for (int row = 0; row < kScreenRows; ++row)
-      for (int col = 0; col < kScreenCols; ++col) {
-        const size_t i = static_cast<size_t>(row * kScreenCols + col);
-        if (full || !(shown->cells[i] == next.cells[i])) painter.Draw(row, col);
-      }
+  const bool full = !term.shown || term.shown->mode != next.mode;
+  int changed = kCells;
+  if (!full) {
+    changed = 0;
+    for (int i = 0; i < kCells; ++i) changed += !(term.shown->cells[i] == next.cells[i]);
   }
+  const bool replaced = full || (changed >= kReplacedCells && next.generation != term.shown->generation) ||
+                        changed >= kMostlyNewCells;
+  const bool borderChanged = full || term.shown->border != next.border;
+  const bool cursorWasShown = !full && term.shown->cursorVisible;
+  const bool hide = full || (cursorWasShown && (replaced || changed >= kLargeUpdateCells || borderChanged));
 
-  const int row = next.cursorRow - 1, col = next.cursorCol - 1;
-  if (next.cursorVisible) {
-    const bool moved = full || shown->cursorCol != next.cursorCol || shown->cursorRow != next.cursorRow;
-    if (changed || moved || !cursorWasShown) {
-      if (!painter.At(row, col)) AppendCup(out, row, col);
-      if (changed || !cursorWasShown) out += "\x1b[?25h";
+  Painter painter(out, term, next);
+  if (hide) out += "\x1b[?25l";  // no cursor flitting about while drawing
+  std::array<TermCell, kCells> base{};
+  if (replaced) {
+    const TermColour clear = CommonBlankColour(next);
+    base.fill(TermCell{U' ', clear, clear, false});
+    if (full && term.HasSurround()) {
+      painter.ResetSgr();
+      painter.Background(next.border);
+      out += "\x1b[2J";
+      if (clear != next.border) painter.ClearArea(clear);
+    } else if (full) {
+      painter.ResetSgr();
+      painter.ClearArea(clear);
+    } else {
+      if (borderChanged) painter.PaintSurround(next.border);
+      painter.ClearArea(clear);
     }
-  } else if (full || (cursorWasShown && !changed)) {
+  } else {
+    base = term.shown->cells;
+    if (borderChanged) painter.PaintSurround(next.border);
+  }
+  for (int i = 0; i < kCells; ++i)
+    if (!(base[i] == next.cells[i])) painter.Draw(i);
+
+  const bool cursorHidden = hide || !cursorWasShown;
+  if (next.cursorVisible) {
+    painter.MoveTo(term.Top() + next.cursorRow - 1, term.Left() + next.cursorCol - 1);
+    if (cursorHidden) out += "\x1b[?25h";
+  } else if (!cursorHidden) {
     out += "\x1b[?25l";
   }
+  term.shown = next;
   return out;
+}
+
+std::string RenderFrame(const TermFrame* shown, const TermFrame& next) {
+  TermState term;
+  if (shown) term.shown = *shown;
+  return RenderFrame(term, next);
 }
 
 }  // namespace platform::terminal

@@ -6,14 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+#include "platform/keys.h"
 
-// PC scan codes of the extended keys the decoder produces.
-namespace scan {
-constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73,
-                  kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83,
-                  kCtrlPgDn = 118, kF11 = 133, kF12 = 134, kCtrlPgUp = 132;
-}
+namespace platform::terminal {
 
 class KeyDecoder {
  public:

@@ -13,6 +13,7 @@
 
 #include "platform/cp852.h"
 #include "platform/errors.h"
+#include "platform/terminal/terminal_guard.h"
 
 namespace platform::terminal {
 namespace {
@@ -36,12 +37,14 @@ int Utf8Width(std::string_view s) {
   return n;
 }
 
-}  // namespace
-
-ColourMode ColourModeFor(const char* colorterm) {
-  const std::string_view v = colorterm ? colorterm : "";
-  return v == "truecolor" || v == "24bit" ? ColourMode::Truecolor : ColourMode::Xterm256;
+// The terminal has gone away: end as a hang-up does.
+[[noreturn]] void TerminalLost() {
+  throw ProgramExit{128 + SIGHUP, std::string(program_invocation_short_name) + ": the terminal was lost"};
 }
+
+int PollMs(int64_t ms) { return ms < 0 ? -1 : static_cast<int>(std::min<int64_t>(ms, 1 << 30)); }
+
+}  // namespace
 
 std::string ScreenAsText(const TextScreen& screen, const VideoAdapter& video) {
   std::string text;
@@ -72,9 +75,11 @@ TerminalPlatform::TerminalPlatform(int inFd, int outFd, ColourMode mode, int sig
 
 void TerminalPlatform::QuerySize() {
   winsize ws{};
-  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    cols_ = ws.ws_col;
-    rows_ = ws.ws_row;
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+      (ws.ws_col != term_.cols || ws.ws_row != term_.rows)) {
+    term_.cols = ws.ws_col;
+    term_.rows = ws.ws_row;
+    term_.Forget();
   }
 }
 
@@ -87,58 +92,112 @@ void TerminalPlatform::Write(std::string_view bytes) {
       continue;
     } else if (n < 0 && errno == EAGAIN) {
       pollfd p{out_, POLLOUT, 0};
-      if (poll(&p, 1, 1000) <= 0) return;
+      if (poll(&p, 1, 1000) <= 0) {
+        term_.Forget();  // what got through is unknown
+        return;
+      }
     } else {
-      return;  // the terminal is gone; nothing to show it on
+      TerminalLost();
     }
   }
 }
 
-bool TerminalPlatform::HandleSignals() {
-  if (signals_ < 0) return false;
+void TerminalPlatform::HandleSignals() {
+  if (signals_ < 0) return;
   uint8_t buf[64];
-  bool redraw = false;
   for (;;) {
     pollfd p{signals_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return redraw;
+    if (poll(&p, 1, 0) <= 0) return;
     const ssize_t n = ::read(signals_, buf, sizeof buf);
-    if (n <= 0) return redraw;
+    if (n <= 0) return;
     int endWith = 0;
     for (ssize_t i = 0; i < n; ++i) {
       const int sig = buf[i];
-      if (sig == SIGWINCH) {
+      if (sig == SIGWINCH || sig == SIGCONT) {
+        // A new size, or a terminal that someone else used meanwhile.
         QuerySize();
         Invalidate();
         noticeShown_ = false;
-        redraw = true;
-      } else if (sig == SIGCONT) {
-        if (resume_) resume_();
-        Invalidate();
-        noticeShown_ = false;
-        redraw = true;
+        resized_ = true;
       } else if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
         if (endWith == 0) endWith = sig;
       }
     }
-    if (endWith) throw ProgramExit{128 + endWith};
+    if (endWith) {
+      EndSignalTaken();
+      throw ProgramExit{128 + endWith, SignalLine(endWith)};
+    }
   }
 }
 
-void TerminalPlatform::ReadInput() {
+void TerminalPlatform::ReadInput(bool drop) {
   char buf[4096];
+  std::string dropped;
+  std::string& into = drop ? dropped : keys_;
   for (;;) {
     pollfd p{in_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) break;
+    const int r = poll(&p, 1, 0);
+    if (r < 0 && errno != EINTR) TerminalLost();
+    if (r <= 0) break;
+    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) TerminalLost();
     const ssize_t n = ::read(in_, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
-    // End of input or an error: the terminal has hung up, and no key
-    // will ever come.
-    if (n <= 0) throw ProgramExit{128 + SIGHUP};
-    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), keys_);
+    // End of input or an error: no key will ever come.
+    if (n <= 0) TerminalLost();
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), into);
     lastInputMs_ = MonotonicMs();
     if (n < static_cast<ssize_t>(sizeof buf)) break;
   }
-  if (decoder_.Pending() && MonotonicMs() - lastInputMs_ >= kEscTimeoutMs) decoder_.Flush(keys_);
+  if (decoder_.Pending() && (drop || MonotonicMs() - lastInputMs_ >= kEscTimeoutMs)) decoder_.Flush(into);
+}
+
+void TerminalPlatform::ShowNotice() {
+  if (noticeShown_) return;
+  const std::string line1 = "Zvětšete okno terminálu na 80x25";
+  const std::string line2 = "(nyní " + std::to_string(term_.cols) + "x" + std::to_string(term_.rows) + ")";
+  std::string out = "\x1b[?25l\x1b[0m\x1b[2J";
+  int row = std::max(1, term_.rows / 2);
+  for (const std::string& line : {line1, line2}) {
+    const int col = std::max(1, (term_.cols - Utf8Width(line)) / 2 + 1);
+    out += "\x1b[" + std::to_string(row++) + ";" + std::to_string(col) + "H" + line;
+  }
+  Write(out);
+  noticeShown_ = true;
+  term_.Forget();
+}
+
+int64_t TerminalPlatform::HoldWhileTooSmall() {
+  if (!TooSmall()) return 0;
+  const int64_t start = MonotonicMs();
+  while (TooSmall()) {
+    ShowNotice();
+    pollfd fds[2] = {{in_, POLLIN, 0}, {signals_, POLLIN, 0}};
+    if (poll(fds, signals_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) TerminalLost();
+    ReadInput(true);
+    HandleSignals();
+  }
+  noticeShown_ = false;
+  return MonotonicMs() - start;
+}
+
+void TerminalPlatform::Draw() {
+  frameDue_ = false;
+  if (HoldWhileTooSmall() == 0 && term_.shown && screen.Revision() == drawnRevision_ && video == drawnVideo_)
+    return;
+  lastFrameMs_ = MonotonicMs();
+  const TermFrame next = ComposeFrame(screen, video, mode_);
+  drawnRevision_ = screen.Revision();
+  drawnVideo_ = video;
+  const std::string bytes = RenderFrame(term_, next);
+  if (!bytes.empty()) Write(bytes);
+}
+
+void TerminalPlatform::DrawWhenDue() {
+  if (term_.shown && screen.Revision() == drawnRevision_ && video == drawnVideo_) return;
+  if (MonotonicMs() - lastFrameMs_ >= kFrameGapMs)
+    Draw();
+  else
+    frameDue_ = true;
 }
 
 void TerminalPlatform::WaitUntil(int64_t deadlineMs, bool stopAtKey) {
@@ -146,30 +205,35 @@ void TerminalPlatform::WaitUntil(int64_t deadlineMs, bool stopAtKey) {
     ReadInput();
     if (stopAtKey && keysRead_ < keys_.size()) return;
     const int64_t now = MonotonicMs();
+    if (frameDue_ && now - lastFrameMs_ >= kFrameGapMs) Draw();
     if (deadlineMs >= 0 && now >= deadlineMs) return;
     int64_t wait = deadlineMs < 0 ? -1 : deadlineMs - now;
-    if (decoder_.Pending()) {
-      const int64_t escLeft = lastInputMs_ + kEscTimeoutMs - now;
-      wait = wait < 0 ? escLeft : std::min(wait, escLeft);
-      if (wait < 0) wait = 0;
-    }
+    auto until = [&wait](int64_t ms) { wait = wait < 0 ? std::max<int64_t>(ms, 0) : std::clamp<int64_t>(ms, 0, wait); };
+    if (decoder_.Pending()) until(lastInputMs_ + kEscTimeoutMs - now);
+    if (frameDue_) until(lastFrameMs_ + kFrameGapMs - now);
     pollfd fds[2] = {{in_, POLLIN, 0}, {signals_, POLLIN, 0}};
-    const int r = poll(fds, signals_ >= 0 ? 2 : 1, static_cast<int>(std::min<int64_t>(wait, 1 << 30)));
-    if (r < 0 && errno != EINTR) throw ProgramExit{128 + SIGHUP};
-    if (HandleSignals()) Flush();  // a new size or a resumed terminal
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN))
-      throw ProgramExit{128 + SIGHUP};
+    if (poll(fds, signals_ >= 0 ? 2 : 1, PollMs(wait)) < 0 && errno != EINTR) TerminalLost();
+    HandleSignals();
+    if (resized_) {
+      resized_ = false;
+      const int64_t held = HoldWhileTooSmall();
+      if (deadlineMs >= 0) deadlineMs += held;  // the pause waits behind the notice
+      Draw();
+    }
   }
 }
 
 bool TerminalPlatform::KeyPressed() {
+  HandleSignals();
+  if (TooSmall()) HoldWhileTooSmall();
   ReadInput();
   return keysRead_ < keys_.size();
 }
 
 bool TerminalPlatform::WaitForKey(int timeoutMs) {
   HandleSignals();
-  Flush();
+  RingBells();
+  Draw();
   WaitUntil(timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs, true);
   return keysRead_ < keys_.size();
 }
@@ -186,7 +250,9 @@ uint8_t TerminalPlatform::ReadKey() {
 
 void TerminalPlatform::Delay(int ms) {
   HandleSignals();
-  Flush();
+  RingBells();
+  if (TooSmall()) HoldWhileTooSmall();
+  DrawWhenDue();
   if (ms > 0) WaitUntil(MonotonicMs() + ms, false);
 }
 
@@ -212,36 +278,20 @@ void TerminalPlatform::Ring() {
   Write("\a");
 }
 
+void TerminalPlatform::RingBells() {
+  if (screen.bellCount == bellsSeen_) return;
+  bellsSeen_ = screen.bellCount;
+  Ring();
+}
+
 void TerminalPlatform::Sound(int hz) {
   if (hz > 0) Ring();
 }
 
 void TerminalPlatform::Flush() {
-  if (screen.bellCount != bellsSeen_) {
-    bellsSeen_ = screen.bellCount;
-    Ring();
-  }
-  if (cols_ < kScreenCols || rows_ < kScreenRows) {
-    if (noticeShown_) return;
-    const std::string line1 = "Zvětšete okno terminálu na 80x25";
-    const std::string line2 = "(nyní " + std::to_string(cols_) + "x" + std::to_string(rows_) + ")";
-    std::string out = "\x1b[?25l\x1b[0m\x1b[2J";
-    const int top = std::max(1, rows_ / 2);
-    int row = top;
-    for (const std::string& line : {line1, line2}) {
-      const int col = std::max(1, (cols_ - Utf8Width(line)) / 2 + 1);
-      out += "\x1b[" + std::to_string(row++) + ";" + std::to_string(col) + "H" + line;
-    }
-    Write(out);
-    noticeShown_ = true;
-    shown_.reset();
-    return;
-  }
-  noticeShown_ = false;
-  const TermFrame next = ComposeFrame(screen, video, mode_);
-  const std::string bytes = RenderFrame(shown_ ? &*shown_ : nullptr, next);
-  if (!bytes.empty()) Write(bytes);
-  shown_ = next;
+  HandleSignals();
+  RingBells();
+  Draw();
 }
 
 }  // namespace platform::terminal

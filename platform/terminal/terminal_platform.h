@@ -4,9 +4,6 @@
 // signal numbers they write into a pipe.
 #pragma once
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +12,6 @@
 #include "platform/terminal/key_decoder.h"
 
 namespace platform::terminal {
-
-// COLORTERM=truecolor or 24bit: 24-bit colour; anything else: 256.
-ColourMode ColourModeFor(const char* colorterm);
 
 // The rows of a screen as UTF-8 text, up to the last row that is not
 // blank, trailing blanks cut, each row ended by '\n'.
@@ -29,10 +23,13 @@ class TerminalPlatform : public Platform {
   static constexpr int kEscTimeoutMs = 30;
   // The terminal bell rings at most this often (Sound has no tone here).
   static constexpr int kBellGapMs = 300;
+  // During pauses a frame is composed at most this often (about 60 a
+  // second); before a wait for a key it goes out at once.
+  static constexpr int kFrameGapMs = 16;
 
   // inFd/outFd: the terminal, already in raw mode. signalFd: the read end
   // of the signal pipe (-1: none); SIGINT, SIGTERM and SIGHUP read from it
-  // end the program at the next wait with ProgramExit{128 + signal}.
+  // end the program with ProgramExit{128 + signal} and a line naming it.
   TerminalPlatform(int inFd, int outFd, ColourMode mode, int signalFd = -1);
 
   bool KeyPressed() override;
@@ -45,20 +42,28 @@ class TerminalPlatform : public Platform {
   void NoSound() override {}
   void Flush() override;
 
-  // Called on SIGCONT before the screen is drawn again (to put the
-  // terminal back into raw mode after a stop).
-  void SetResumeHook(std::function<void()> hook) { resume_ = std::move(hook); }
-  // The next Flush draws everything.
-  void Invalidate() { shown_.reset(); }
+  // The next frame draws everything.
+  void Invalidate() { term_.Forget(); }
 
  private:
   // Waits until a key is queued or the deadline (monotonic ms; negative:
-  // none) passes.
+  // none) passes; time spent behind the too-small notice does not count.
   void WaitUntil(int64_t deadlineMs, bool stopAtKey);
-  void ReadInput();
-  // Returns whether the terminal must be drawn again.
-  bool HandleSignals();
+  // drop: keys typed now are read and thrown away.
+  void ReadInput(bool drop = false);
+  void HandleSignals();
   void QuerySize();
+  bool TooSmall() const { return term_.cols < kScreenCols || term_.rows < kScreenRows; }
+  // While the terminal is too small: shows the notice and waits, dropping
+  // every key typed, until it is large enough. Returns the ms it held.
+  int64_t HoldWhileTooSmall();
+  void ShowNotice();
+  // Composes and sends a frame if the screen or the adapter changed.
+  void Draw();
+  // Draw, unless the last frame went out less than kFrameGapMs ago; then
+  // the frame is due at that time.
+  void DrawWhenDue();
+  void RingBells();
   void Ring();
   void Write(std::string_view bytes);
 
@@ -70,10 +75,14 @@ class TerminalPlatform : public Platform {
   int64_t lastInputMs_ = 0;
   int64_t lastBellMs_ = -kBellGapMs;
   int bellsSeen_ = 0;
-  int cols_ = kScreenCols, rows_ = kScreenRows;
+  TermState term_;
   bool noticeShown_ = false;
-  std::optional<TermFrame> shown_;
-  std::function<void()> resume_;
+  bool resized_ = false;  // a SIGWINCH or SIGCONT was taken
+  // What the last frame was composed from.
+  uint64_t drawnRevision_ = 0;
+  VideoAdapter drawnVideo_;
+  int64_t lastFrameMs_ = -kFrameGapMs;
+  bool frameDue_ = false;  // a change waits for the frame gap to pass
 };
 
 }  // namespace platform::terminal

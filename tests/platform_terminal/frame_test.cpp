@@ -49,20 +49,31 @@ std::array<uint8_t, 176 * 14> RandomPicture(std::mt19937& rng) {
   return bits;
 }
 
-class FrameOnTerminal : public ::testing::TestWithParam<ColourMode> {
+struct Setting {
+  ColourMode mode;
+  int cols, rows;
+};
+
+class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
  protected:
-  // Renders the next frame after `shown_`, feeds it to the terminal and
-  // checks what the terminal shows.
+  FrameOnTerminal() : term_(GetParam().rows, GetParam().cols) {
+    state_.cols = GetParam().cols;
+    state_.rows = GetParam().rows;
+  }
+
+  // Renders the next frame after what the terminal shows, feeds it to the
+  // terminal and checks what the terminal shows.
   std::string Step(const char* what) {
-    const TermFrame next = ComposeFrame(screen_, video_, GetParam());
-    const std::string bytes = RenderFrame(shown_ ? &*shown_ : nullptr, next);
+    const TermFrame next = ComposeFrame(screen_, video_, GetParam().mode);
+    const std::string bytes = RenderFrame(state_, next);
     term_.Feed(bytes);
-    shown_ = next;
-    EXPECT_EQ(term_.Mismatch(screen_, video_, GetParam()), "") << what;
+    const int left = state_.Left(), top = state_.Top();
+    EXPECT_EQ(term_.Mismatch(screen_, video_, GetParam().mode, left, top), "") << what;
+    EXPECT_EQ(term_.SurroundMismatch(video_, GetParam().mode, left, top), "") << what;
     EXPECT_EQ(term_.cursorVisible, next.cursorVisible) << what;
     if (next.cursorVisible) {
-      EXPECT_EQ(term_.CursorCol(), screen_.CursorCol()) << what;
-      EXPECT_EQ(term_.CursorRow(), screen_.CursorRow()) << what;
+      EXPECT_EQ(term_.CursorCol(), left + screen_.CursorCol()) << what;
+      EXPECT_EQ(term_.CursorRow(), top + screen_.CursorRow()) << what;
     }
     return bytes;
   }
@@ -70,7 +81,7 @@ class FrameOnTerminal : public ::testing::TestWithParam<ColourMode> {
   TextScreen screen_;
   VideoAdapter video_;
   VTermOracle term_;
-  std::optional<TermFrame> shown_;
+  TermState state_;
 };
 
 TEST_P(FrameOnTerminal, FullFrameOverOldContentShowsEveryCell) {
@@ -79,6 +90,7 @@ TEST_P(FrameOnTerminal, FullFrameOverOldContentShowsEveryCell) {
     screen_.WriteCell(i % kScreenCols + 1, i / kScreenCols + 1,
                       Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7 + i / 256)});
   screen_.GotoXY(33, 12);
+  video_.border = 3;
   Step("full frame");
 }
 
@@ -88,7 +100,7 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
   Step("first frame");
   for (int step = 0; step < 400; ++step) {
     const char* what = "";
-    switch (below(10)) {
+    switch (below(12)) {
       case 0:
       case 1:
       case 2: {
@@ -103,7 +115,7 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
         what = "text";
         screen_.SetTextAttr(static_cast<uint8_t>(rng()));
         screen_.GotoXY(1 + below(80), 1 + below(25));
-        screen_.Write(Cp("Přílišný žluťoučký kůň úpěl ďábelské ódy"));
+        screen_.Write(Cp("Přílišný žluťoučký kůň úpěl ďábelské ódy █▀▄"));
         break;
       case 4:
         what = "palette";
@@ -131,10 +143,23 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
         screen_.GotoXY(1 + below(80), 1 + below(25));
         if (below(3) == 0) video_.cursorVisible = !video_.cursorVisible;
         break;
+      case 9:
+        what = "border";
+        video_.border = static_cast<uint8_t>(below(64));
+        break;
+      case 10:
+        what = "cleared and redrawn";
+        screen_.SetTextAttr(static_cast<uint8_t>(rng()));
+        screen_.ClrScr();
+        for (int k = 0; k < 30; ++k) {
+          screen_.GotoXY(1 + below(80), 1 + below(25));
+          screen_.Write(Cp("úhoz █"));
+        }
+        break;
       default: {
         what = "nothing";
-        const TermFrame same = ComposeFrame(screen_, video_, GetParam());
-        EXPECT_EQ(RenderFrame(&*shown_, same), "");
+        TermState copy = state_;
+        EXPECT_EQ(RenderFrame(copy, ComposeFrame(screen_, video_, GetParam().mode)), "");
         break;
       }
     }
@@ -172,10 +197,102 @@ TEST_P(FrameOnTerminal, OnlyChangedCellsAreRedrawn) {
   EXPECT_EQ(term_.damagedCells, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FrameOnTerminal, ::testing::Values(ColourMode::Truecolor, ColourMode::Xterm256),
-                         [](const auto& param) {
-                           return param.param == ColourMode::Truecolor ? "Truecolor" : "Xterm256";
-                         });
+// The terminal keeps its colours from one frame to the next: a cell in the
+// colours last used needs none, after a full redraw too.
+TEST_P(FrameOnTerminal, ColoursAreSentOnlyWhereTheyChange) {
+  screen_.TextBackground(1);
+  screen_.TextColor(14);
+  screen_.ClrScr();
+  screen_.Write("ab");
+  Step("full frame");
+  screen_.Write("c");
+  const std::string same = Step("a cell in the same colours");
+  EXPECT_EQ(same.find('m'), std::string::npos) << same;
+  EXPECT_LE(same.size(), 8u) << same;
+  screen_.TextColor(15);
+  screen_.Write("d");
+  const std::string other = Step("a cell in another foreground");
+  EXPECT_EQ(other.find(GetParam().mode == ColourMode::Truecolor ? "48;" : "4"), std::string::npos) << other;
+}
+
+// A whole new screen starts from erased cells, so that nothing the old one
+// left in them stays; the next update again sends only what changed.
+TEST_P(FrameOnTerminal, ReplacedScreenIsDrawnOnErasedCells) {
+  screen_.TextBackground(1);
+  screen_.ClrScr();
+  for (int row = 1; row <= 25; ++row) screen_.Write(std::string(80, '\xDC'));  // half blocks
+  Step("old screen");
+  screen_.TextBackground(7);
+  screen_.TextColor(0);
+  screen_.ClrScr();
+  screen_.GotoXY(10, 5);
+  screen_.Write(Cp("Vážení uživatelé,"));
+  const std::string replaced = Step("new screen");
+  const bool erased = replaced.find("\x1b[2J") != std::string::npos || replaced.find("\x1b[80X") != std::string::npos;
+  EXPECT_TRUE(erased) << replaced;
+  EXPECT_LT(replaced.size(), 600u);
+  term_.damagedCells = 0;
+  screen_.Write("!");
+  Step("one more cell");
+  EXPECT_EQ(term_.damagedCells, 1);
+}
+
+std::string SettingName(const ::testing::TestParamInfo<Setting>& info) {
+  const char* mode[] = {"Truecolor", "Xterm256", "Ansi16"};
+  return std::string(mode[static_cast<int>(info.param.mode)]) + "_" + std::to_string(info.param.cols) + "x" +
+         std::to_string(info.param.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FrameOnTerminal,
+                         ::testing::Values(Setting{ColourMode::Truecolor, 80, 25}, Setting{ColourMode::Xterm256, 80, 25},
+                                           Setting{ColourMode::Ansi16, 80, 25}, Setting{ColourMode::Truecolor, 100, 32},
+                                           Setting{ColourMode::Xterm256, 81, 26}),
+                         SettingName);
+
+// A steady full block goes out as a blank in the block's colour, which
+// every terminal fills edge to edge; it costs no more than the block.
+TEST(RenderFrame, FullBlockIsSentAsAColouredBlank) {
+  TextScreen screen;
+  VideoAdapter video;
+  screen.TextBackground(7);
+  screen.ClrScr();
+  screen.TextColor(8);
+  TextScreen letters = screen;
+  for (int row = 3; row <= 9; ++row) {
+    screen.GotoXY(5, row);
+    screen.Write(std::string(40, '\xDB'));  // full blocks
+    letters.GotoXY(5, row);
+    letters.Write(std::string(40, 'X'));
+  }
+  TermState state, lettersState;
+  const std::string bytes = RenderFrame(state, ComposeFrame(screen, video, ColourMode::Truecolor));
+  const std::string lettersBytes = RenderFrame(lettersState, ComposeFrame(letters, video, ColourMode::Truecolor));
+  EXPECT_EQ(bytes.find("\xE2\x96\x88"), std::string::npos);
+  EXPECT_LE(bytes.size(), lettersBytes.size());
+
+  VTermOracle term;
+  term.Feed(bytes);
+  EXPECT_EQ(term.Mismatch(screen, video, ColourMode::Truecolor), "");
+  EXPECT_EQ(term.RowText(3).substr(4, 40), std::string(40, ' '));
+
+  // A blinking block blinks between its colours, which a blank cannot.
+  screen.WriteCell(1, 1, Cell{0xDB, 0x9E});
+  const std::string blinking = RenderFrame(state, ComposeFrame(screen, video, ColourMode::Truecolor));
+  EXPECT_NE(blinking.find("\xE2\x96\x88"), std::string::npos);
+}
+
+TEST(NearestAnsi16, StandardColoursMapToTheirOwnAndOthersToTheNearest) {
+  // The PC's colour c is the ANSI colour with red and blue swapped.
+  for (int c = 0; c < 16; ++c) {
+    const Rgb6 rgb = StandardDac(kStandardPalette[c]);
+    const int ansi = (c & 8) | ((c & 1) << 2) | (c & 2) | ((c & 4) >> 2);
+    EXPECT_EQ(NearestAnsi16(Scale6To8(rgb.r), Scale6To8(rgb.g), Scale6To8(rgb.b)), ansi) << c;
+  }
+  EXPECT_EQ(NearestAnsi16(250, 250, 250), 15);
+  EXPECT_EQ(NearestAnsi16(100, 0, 0), 1);     // dark red
+  EXPECT_EQ(NearestAnsi16(100, 100, 100), 8);  // dark grey
+  EXPECT_EQ(NearestAnsi16(30, 30, 30), 0);
+}
 
 TEST(ComposeFrame, CursorIsHiddenWhereTheAdapterWouldNotShowIt) {
   TextScreen screen;

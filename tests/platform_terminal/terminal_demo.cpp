@@ -1,6 +1,8 @@
-// A small full-screen program for the tmux tests: shows coloured text and
-// the codes of the keys typed; 'q' ends it, 'x' ends it through
-// ProgramExit, 'e' with a run-time error, 'a' by abort().
+// A small full-screen program for the tmux tests: shows coloured text in a
+// red border and the codes of the keys typed; 'q' ends it, 'x' ends it
+// through ProgramExit, 'e' with a run-time error, 'a' by abort(), 'f' opens
+// the file named by DEMO_FIFO (a FIFO blocks there).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@
 int main() {
   return platform::RunInTerminal([](platform::Platform& p) {
     auto& s = p.screen;
+    p.video.border = 4;
     s.TextColor(14);
     s.TextBackground(1);
     s.Write(platform::Cp("Zkouška terminálu: ř Ů"));
@@ -27,6 +30,10 @@ int main() {
       if (key == 'x') throw platform::ProgramExit{3};
       if (key == 'e') throw platform::RunError(2, "demo.dat");
       if (key == 'a') std::abort();
+      if (key == 'f' && std::getenv("DEMO_FIFO")) {
+        const int fd = open(std::getenv("DEMO_FIFO"), O_RDONLY);
+        if (fd >= 0) close(fd);
+      }
       typed += " " + std::to_string(key);
       s.GotoXY(1, 3);
       s.Write(typed);

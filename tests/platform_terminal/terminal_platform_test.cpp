@@ -6,8 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "platform/cp852.h"
 #include "platform/errors.h"
@@ -129,45 +133,117 @@ TEST_F(PtyTest, EndSignalEndsTheNextWaitBeforeAnythingElse) {
     FAIL() << "no ProgramExit";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.exitCode, 128 + SIGTERM);
+    EXPECT_NE(e.reason.find(": ended by SIGTERM"), std::string::npos) << e.reason;
   }
   EXPECT_EQ(Output(), "");
 }
 
-TEST_F(PtyTest, HangUpEndsTheProgramInsteadOfWaitingForever) {
+// A terminal that went away ends every kind of wait as a hang-up, at once
+// (a wait that returned or kept polling would spin or hang).
+TEST_F(PtyTest, LostTerminalEndsEveryWaitAsAHangUp) {
   close(master_);
   master_ = -1;
-  EXPECT_THROW(p_->ReadKey(), ProgramExit);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto wait : std::vector<std::function<void()>>{[&] { p_->ReadKey(); }, [&] { p_->WaitForKey(5000); },
+                                                      [&] { p_->Delay(5000); }, [&] { p_->KeyPressed(); }}) {
+    try {
+      wait();
+      ADD_FAILURE() << "no ProgramExit";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.exitCode, 128 + SIGHUP);
+    }
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
-TEST_F(PtyTest, SmallTerminalGetsANoticeUntilItGrows) {
+// The adapter has no counter to forget: a DAC change alone is drawn.
+TEST_F(PtyTest, AdapterChangeAloneIsDrawn) {
+  p_->screen.TextColor(14);
+  p_->screen.Write("barva");
+  p_->WaitForKey(0);
+  VTermOracle term;
+  term.Feed(Output("barva"));
+  p_->video.dac[p_->video.palette[14]] = Rgb6{63, 0, 0};
+  p_->WaitForKey(0);
+  term.Feed(Output("m"));
+  EXPECT_EQ(term.Mismatch(p_->screen, p_->video, ColourMode::Truecolor), "");
+}
+
+// During pauses frames go out at most about 60 times a second; the wait
+// for a key shows the latest screen at once. Each frame changes one cell's
+// colour, so it carries one SGR sequence however many changes it gathers.
+TEST_F(PtyTest, PausesComposeAtMostSixtyFramesASecond) {
+  p_->WaitForKey(0);
+  Output();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 120; ++i) {
+    p_->screen.WriteCell(1, 1, Cell{'o', static_cast<uint8_t>(1 + i % 15)});
+    p_->Delay(2);
+  }
+  p_->screen.WriteCell(1, 1, Cell{'o', 0x1F});
+  p_->WaitForKey(0);
+  const auto elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const std::string out = Output();
+  int frames = 0;
+  for (size_t at = out.find("38;2;"); at != std::string::npos; at = out.find("38;2;", at + 1)) ++frames;
+  EXPECT_GE(frames, 2);
+  EXPECT_LE(frames, elapsedMs / TerminalPlatform::kFrameGapMs + 2) << elapsedMs << " ms";
+  VTermOracle term;
+  p_->Invalidate();
+  p_->WaitForKey(0);
+  term.Feed(Output("o"));
+  EXPECT_EQ(term.Mismatch(p_->screen, p_->video, ColourMode::Truecolor), "");
+}
+
+// Behind the notice the program stands still: a pause does not run out
+// and keys typed are dropped; once the terminal is large enough the pause
+// goes on and the screen comes back.
+TEST_F(PtyTest, SmallTerminalHoldsTheProgramBehindANotice) {
   p_.reset();
   close(master_);
   close(slave_);
   close(pipe_[0]), close(pipe_[1]);
   Open(60, 20);
-  p_->screen.Write("obsah");
-  p_->WaitForKey(0);
+  std::atomic<bool> paused{false};
+  uint8_t key = 0;
+  std::thread program([&] {
+    p_->screen.Write("obsah");
+    p_->Delay(50);
+    paused = true;
+    key = p_->ReadKey();
+  });
   const std::string notice = Output("20)");
   EXPECT_NE(notice.find("Zvětšete okno terminálu na 80x25"), std::string::npos);
   EXPECT_NE(notice.find("(nyní 60x20)"), std::string::npos);
   EXPECT_EQ(notice.find("obsah"), std::string::npos);
+  Type("x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(paused) << "the pause ran out behind the notice";
 
   winsize ws{};
   ws.ws_col = 100;
   ws.ws_row = 30;
   ioctl(master_, TIOCSWINSZ, &ws);
   Signal(SIGWINCH);
-  p_->WaitForKey(0);
-  p_->WaitForKey(0);
+  const std::string back = Output("obsah");
+  Type("y");
+  program.join();
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(key, 'y') << "a key typed behind the notice reached the program";
   VTermOracle term(30, 100);
-  term.Feed(Output("obsah"));
-  EXPECT_EQ(term.Mismatch(p_->screen, p_->video, ColourMode::Truecolor), "");
+  term.Feed(back);
+  EXPECT_EQ(term.Mismatch(p_->screen, p_->video, ColourMode::Truecolor, 10, 2), "");
 }
 
+// Two bells at once ring once; once the gap has passed a bell rings again.
 TEST_F(PtyTest, SoundRingsTheBellAtMostEveryFewHundredMs) {
   p_->Sound(440);
   p_->Sound(880);
   p_->NoSound();
+  EXPECT_EQ(Output("\a"), "\a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(TerminalPlatform::kBellGapMs + 50));
+  p_->Sound(440);
   EXPECT_EQ(Output("\a"), "\a");
 }
 

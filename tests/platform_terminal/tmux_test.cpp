@@ -2,6 +2,7 @@
 // read by capture-pane.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,14 +51,22 @@ bool HaveTmux() { return RunCommand({"tmux", "-V"}).status == 0; }
 
 class Tmux {
  public:
-  // Starts the demo in an 80x25 pane; after it ends the shell prints its
-  // exit status and the terminal modes that matter, and stays.
-  Tmux() : socket_("vx-term-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
-    const std::string script = std::string(TERMINAL_DEMO) +
+  // Starts the demo in a pane (80x25 unless told; env: assignments put
+  // before the command); after it ends the shell prints its exit status
+  // and the terminal modes that matter, and stays.
+  explicit Tmux(int cols = 80, int rows = 25, const std::string& env = "COLORTERM=truecolor")
+      : socket_("vx-term-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)) {
+    const std::string script = env + " " + std::string(TERMINAL_DEMO) +
                                "; echo \"rc=$?\"; printf 'modes: '; stty -a | tr ' ;' '\\n\\n' | "
                                "grep -xE -- '-?(echo|icanon|isig|ixon|icrnl)' | tr '\\n' ' '; echo; exec sleep 60";
     Tm({"-f", "/dev/null", "start-server", ";", "set", "-g", "status", "off", ";", "set", "-g", "escape-time", "0",
-        ";", "new-session", "-d", "-x", "80", "-y", "25", "-e", "COLORTERM=truecolor", "sh", "-c", script});
+        ";", "new-session", "-d", "-x", std::to_string(cols), "-y", std::to_string(rows), "env", "-u", "COLORTERM",
+        "sh", "-c", script});
+  }
+  std::string Flag(const std::string& name) {
+    std::string v = Tm({"display", "-p", "#{" + name + "}"}).out;
+    while (!v.empty() && v.back() == '\n') v.pop_back();
+    return v;
   }
   ~Tmux() { Tm({"kill-server"}); }
 
@@ -123,14 +132,18 @@ TEST(InTmux, ShowsColoursAndDecodesKeys) {
 
 struct Ending {
   const char* name;
-  const char* key;  // nullptr: SIGTERM instead
+  const char* key;  // nullptr: the signal instead
+  int signal;
   int rc;
   bool screenPrinted;
-  const char* line;  // also shown on the normal screen afterwards
+  const char* line;  // shown on the normal screen afterwards
 };
 
 class EndingInTmux : public ::testing::TestWithParam<Ending> {};
 
+// Every way out gives the terminal back (line mode, the normal screen, the
+// cursor shown) and leaves only what the user needs on it: the last
+// screen's rows after an orderly end, one line naming a signal.
 TEST_P(EndingInTmux, GivesTheTerminalBack) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const Ending& e = GetParam();
@@ -142,29 +155,114 @@ TEST_P(EndingInTmux, GivesTheTerminalBack) {
     ASSERT_TRUE(t.WaitFor("pid "));
     const pid_t pid = t.DemoPid();
     ASSERT_GT(pid, 0);
-    kill(pid, SIGTERM);
+    kill(pid, e.signal);
   }
-  const std::string rc = "rc=" + std::to_string(e.rc);
+  const std::string rc = "rc=" + std::to_string(e.rc) + "\n";
   ASSERT_TRUE(t.WaitFor(rc)) << t.Screen();
   ASSERT_TRUE(t.WaitFor("modes:")) << t.Screen();
   const std::string screen = t.Screen();
   // The alternate screen is gone: the title is there only if printed.
   EXPECT_EQ(screen.find(kTitle) != std::string::npos, e.screenPrinted) << screen;
-  EXPECT_NE(screen.find(e.line), std::string::npos) << screen;
+  // The line comes before the shell's (which may add its own for a signal).
+  const size_t line = screen.find(e.line);
+  EXPECT_NE(line, std::string::npos) << screen;
+  EXPECT_LT(line, screen.find(rc)) << screen;
   const std::string modes = screen.substr(screen.find("modes:"));
   for (const char* mode : {"echo", "icanon", "isig", "ixon", "icrnl"}) {
     EXPECT_NE(modes.find(std::string(" ") + mode), std::string::npos) << mode << " in " << modes;
     EXPECT_EQ(modes.find(std::string("-") + mode), std::string::npos) << mode << " in " << modes;
   }
+  EXPECT_EQ(t.Flag("alternate_on"), "0");
+  EXPECT_EQ(t.Flag("cursor_flag"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingInTmux,
-    ::testing::Values(Ending{"Return", "q", 0, true, "konec"}, Ending{"ProgramExit", "x", 3, true, "pid "},
-                      Ending{"RunError", "e", 2, false, "Runtime error 2 (file not found): demo.dat"},
-                      Ending{"Sigterm", nullptr, 128 + SIGTERM, true, "pid "},
-                      Ending{"Abort", "a", 128 + SIGABRT, false, "rc="}),
+    ::testing::Values(Ending{"Return", "q", 0, 0, true, "konec"}, Ending{"ProgramExit", "x", 0, 3, true, "pid "},
+                      Ending{"RunError", "e", 0, 2, false, "Runtime error 2 (file not found): demo.dat"},
+                      Ending{"Sigterm", nullptr, SIGTERM, 128 + SIGTERM, false, "terminal_demo: ended by SIGTERM"},
+                      Ending{"Sighup", nullptr, SIGHUP, 128 + SIGHUP, false, "terminal_demo: ended by SIGHUP"},
+                      Ending{"Abort", "a", 0, 128 + SIGABRT, false, "terminal_demo: ended by SIGABRT"},
+                      Ending{"Sigquit", nullptr, SIGQUIT, 128 + SIGQUIT, false, "terminal_demo: ended by SIGQUIT"},
+                      Ending{"Sigalrm", nullptr, SIGALRM, 128 + SIGALRM, false, "terminal_demo: ended by SIGALRM"},
+                      Ending{"Sigusr1", nullptr, SIGUSR1, 128 + SIGUSR1, false, "terminal_demo: ended by SIGUSR1"},
+                      Ending{"Sigusr2", nullptr, SIGUSR2, 128 + SIGUSR2, false, "terminal_demo: ended by SIGUSR2"},
+                      Ending{"Sigpipe", nullptr, SIGPIPE, 128 + SIGPIPE, false, "terminal_demo: ended by SIGPIPE"},
+                      Ending{"Sigsegv", nullptr, SIGSEGV, 128 + SIGSEGV, false, "terminal_demo: ended by SIGSEGV"}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// SIGTERM while the program is not at a wait (here: blocked opening a
+// FIFO) ends it within the grace second, the terminal given back.
+TEST(InTmux, EndSignalOutsideAWaitStillEndsTheProgram) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  char dir[] = "/tmp/vx-fifo-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Tmux t(80, 25, "COLORTERM=truecolor DEMO_FIFO=" + fifo);
+  ASSERT_TRUE(t.WaitFor(kTitle)) << t.Screen();
+  const pid_t pid = t.DemoPid();
+  ASSERT_GT(pid, 0);
+  t.Keys({"f"});  // opens the FIFO, which blocks
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  kill(pid, SIGTERM);
+  EXPECT_TRUE(t.WaitFor("terminal_demo: ended by SIGTERM\nrc=143")) << t.Screen();
+  EXPECT_EQ(t.Flag("alternate_on"), "0");
+  unlink(fifo.c_str());
+  rmdir(dir);
+}
+
+// In a larger window the 80x25 screen sits in the middle, the rest in the
+// border colour (the demo's is red).
+TEST(InTmux, LargerWindowCentresTheScreenInTheBorderColour) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  Tmux t(100, 32);
+  ASSERT_TRUE(t.WaitFor(kTitle)) << t.Screen();
+  const std::string plain = t.Screen();
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = plain.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(plain.substr(at, nl - at));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[3].find(kTitle), 10u) << plain;  // (100-80)/2 columns, (32-25)/2 rows
+  // tmux's capture leaves out erased cells at a row's end, so the left
+  // margin of the rows with text is what shows the border colour here
+  // (libvterm sees the whole surround in the frame tests).
+  const std::string coloured = t.Screen(true);
+  std::vector<std::string> colouredLines;
+  for (size_t at = 0, nl; (nl = coloured.find('\n', at)) != std::string::npos; at = nl + 1)
+    colouredLines.push_back(coloured.substr(at, nl - at));
+  ASSERT_GE(colouredLines.size(), 28u);
+  for (int row = 3; row < 5; ++row)
+    EXPECT_NE(colouredLines[row].find("48;2;170;0;0m          "), std::string::npos) << row << colouredLines[row];
+  EXPECT_EQ(colouredLines[2], "");
+  EXPECT_EQ(colouredLines[28].find("pid"), std::string::npos);
+  t.Keys({"q"});
+  EXPECT_TRUE(t.WaitFor("rc=0"));
+}
+
+// TERM decides the colours where COLORTERM says nothing: the Linux console
+// gets the 16 standard colours; a terminal that cannot place the cursor is
+// refused in one line and left as it was.
+TEST(InTmux, TermDecidesColoursAndRefusesADumbTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  {
+    Tmux t(80, 25, "TERM=linux");
+    ASSERT_TRUE(t.WaitFor(kTitle)) << t.Screen();
+    const std::string coloured = t.Screen(true);
+    EXPECT_NE(coloured.find("93"), std::string::npos) << coloured;  // bright yellow
+    EXPECT_NE(coloured.find("44"), std::string::npos) << coloured;  // on blue
+    EXPECT_EQ(coloured.find("38;"), std::string::npos) << coloured;
+    EXPECT_EQ(coloured.find("48;"), std::string::npos) << coloured;
+    t.Keys({"q"});
+    EXPECT_TRUE(t.WaitFor("rc=0"));
+  }
+  {
+    Tmux t(80, 25, "TERM=dumb");
+    EXPECT_TRUE(t.WaitFor("terminal_demo: this terminal (TERM=dumb) cannot place the cursor\nrc=1"))
+        << t.Screen();
+    EXPECT_EQ(t.Flag("alternate_on"), "0");
+  }
+}
 
 TEST(WithoutTerminal, SaysSoAndFails) {
   const Result r = RunCommand({TERMINAL_DEMO});

@@ -22,10 +22,17 @@ class VTermOracle {
 
   void Feed(std::string_view bytes);
 
-  // "" when every cell shows the glyph, colours and blinking that the
-  // adapter gives the screen's cell; else the first difference.
-  std::string Mismatch(const TextScreen& screen, const VideoAdapter& video, ColourMode mode) const;
-  std::string RowText(int row) const;  // 1-based, UTF-8, 80 columns
+  // "" when every cell looks as the adapter shows the screen's cell (the
+  // screen's top-left corner at the terminal's (left, top), 0-based):
+  // the same glyph, colours and blinking, or, for a cell without ink (a
+  // blank, a glyph in its background colour, a steady full block), a blank
+  // in the same colour. Else the first difference.
+  std::string Mismatch(const TextScreen& screen, const VideoAdapter& video, ColourMode mode, int left = 0,
+                       int top = 0) const;
+  // "" when every cell outside the 80x25 area at (left, top) is a blank
+  // in the adapter's border colour.
+  std::string SurroundMismatch(const VideoAdapter& video, ColourMode mode, int left, int top) const;
+  std::string RowText(int row) const;  // 1-based, UTF-8, the whole width
 
   int CursorCol() const;  // 1-based
   int CursorRow() const;
@@ -34,6 +41,7 @@ class VTermOracle {
   int damagedCells = 0;  // cells the bytes fed so far have touched
 
  private:
+  int rows_, cols_;
   VTerm* vt_;
   VTermScreen* screen_;
 };
