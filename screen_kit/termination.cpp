@@ -182,8 +182,9 @@ void ShowSurprise(platform::Platform& p, const ScreenColours& colours, int speed
   s.Write(Cp("mě to překvapilo."));
   s.WriteLn();
   s.WriteLn();
+  // The three cells before "%": a wider number would cover the sign.
   s.GotoXY(33, 5);
-  s.Write(platform::RealStr((speed - 427) * 100.0 / 427, 0, 2));
+  s.Write(platform::RealStr((speed - 427) * 100.0 / 427, 3, 0));
   ClosePictureFrame(p, colours);
 }
 
