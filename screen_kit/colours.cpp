@@ -10,7 +10,6 @@ ScreenColours DefaultScreenColours() {
 
 void ApplyPaletteValues(platform::VideoAdapter& video, const ScreenColours& colours) {
   for (size_t i = 0; i < kRoleColour.size(); ++i) video.palette[kRoleColour[i]] = colours.paletteValue[i];
-  ++video.revision;
 }
 
 void ReadBackShownColours(const platform::VideoAdapter& video, ScreenColours& colours) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/keys.h"
 #include "screen_kit/pictures.h"
 #include "screen_kit/termination.h"
 
@@ -133,7 +134,6 @@ void ErrorSound(platform::Platform& p) {
 
 void LoadPictureFont(platform::Platform& p) {
   p.video.LoadPicture(PictureGlyphs().data());
-  ++p.video.revision;
 }
 
 namespace {
@@ -221,7 +221,7 @@ class Field {
   int index_ = 1, cursor_ = 1;
 };
 
-constexpr uint8_t kScanHome = 71, kScanLeft = 75, kScanRight = 77, kScanEnd = 79, kScanDelete = 83;
+using platform::scan::kDel, platform::scan::kEnd, platform::scan::kHome, platform::scan::kLeft, platform::scan::kRight;
 
 // 127 is Ctrl+Backspace, never a character.
 bool Insertable(uint8_t key) { return key >= 32 && key <= 254 && key != kCtrlBackspace; }
@@ -253,15 +253,15 @@ void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t 
       field.Insert(key, limit);
     } else if (key == 8) {
       field.Backspace();
-    } else if (key == 0 && scan == kScanDelete) {
+    } else if (key == 0 && scan == kDel) {
       field.Delete();
-    } else if (key == 0 && scan == kScanLeft) {
+    } else if (key == 0 && scan == kLeft) {
       field.Left();
-    } else if (key == 0 && scan == kScanRight) {
+    } else if (key == 0 && scan == kRight) {
       field.Right();
-    } else if (key == 0 && scan == kScanHome) {
+    } else if (key == 0 && scan == kHome) {
       field.Place(1, 1);
-    } else if (key == 0 && scan == kScanEnd) {
+    } else if (key == 0 && scan == kEnd) {
       field.End();
     } else if (key == 18) {  // Ctrl+R
       field.work() = text;

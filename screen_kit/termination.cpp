@@ -112,7 +112,15 @@ void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
   throw platform::ProgramExit{exitCode};
 }
 
-void TerminateByUser(platform::Platform& p) { Terminate(p, Cp("Uživatelské přerušení")); }
+void TerminateByUser(platform::Platform& p) {
+  try {
+    Terminate(p, Cp("Uživatelské přerušení"));
+  } catch (platform::ProgramExit& e) {
+    // The terminal is left with why the program ended, not the farewell.
+    e.reason = "VX II: termynated :-) - (Uživatelské přerušení)";
+    throw;
+  }
+}
 
 void ShowPictureFrame(platform::Platform& p, const ScreenColours& colours) {
   platform::TextScreen& s = p.screen;
