@@ -1,0 +1,115 @@
+#include "barvitko/setup_file.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/errors.h"
+
+namespace barvitko {
+namespace {
+
+namespace dos = platform::dos;
+
+// The text's lines as a Pascal text file reads them: CR LF, a lone CR or
+// LF ends a line, code 26 ends the text.
+std::vector<std::string> LinesOf(std::string_view text) {
+  text = text.substr(0, std::min(text.find('\x1A'), text.size()));
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return lines;
+}
+
+void Check(int code, const char* what) {
+  if (code == dos::kLockedElsewhere) code = dos::kAccessDenied;
+  if (code != 0) throw platform::RunError(code, std::string(what) + " " + kSetupName);
+}
+
+}  // namespace
+
+const std::array<std::string, kSetupLines>& DefaultLines() {
+  static const std::array<std::string, kSetupLines> lines = {
+      "{ Cesta k textovym souborum }",
+      ".",
+      "{ Zvuk }",
+      "Off",
+      "{ Klavesnice }",
+      platform::Cp("standardní"),
+      "{ Profi mod - na konci radku necekat na <Enter> }",
+      "No",
+      "{ Definice barev: LGR DGR WHT BLK LRD RED }",
+      "7 56 63 0 60 4 ",
+      "{ Maximalni % chyb: na zacatku, na konci [1.20 0.60] }",
+      "1.20 0.60",
+      "{ Minimalni rychlost v CPM: na zacatku, na konci [60 300] }",
+      "60 300",
+      "{ Maximalni variacni koeficient v %: na zacatku, na konci [90 40] }",
+      "90 40",
+  };
+  return lines;
+}
+
+std::string Completed(const std::string& bytes) {
+  const size_t end = std::min(bytes.find('\x1A'), bytes.size());
+  const size_t have = LinesOf(bytes).size();
+  if (have >= static_cast<size_t>(kSetupLines)) return bytes;
+  std::string added;
+  if (end > 0 && bytes[end - 1] != '\n' && bytes[end - 1] != '\r') added += "\r\n";
+  // From the first missing line on, whatever its section: a file that
+  // stops inside the colour section must not get the limits in line 10.
+  for (size_t i = have; i < DefaultLines().size(); ++i) added += DefaultLines()[i] + "\r\n";
+  return bytes.substr(0, end) + added + bytes.substr(end);
+}
+
+void PrepareSetupFile() {
+  if (!dos::FileExists(kSetupName)) {
+    std::string content;
+    for (const std::string& line : DefaultLines()) content += line + "\r\n";
+    const int code = dos::TryCreateFileContent(kSetupName, kTempName, content);
+    // Another program made it meanwhile: that one is completed below.
+    if (code != dos::kFileExists) Check(code, "Create");
+  }
+  Check(dos::TryChangeFileContent(kSetupName, kTempName, Completed), "Complete");
+}
+
+ColourValues ReadColourValues() {
+  dos::TextFile file(kSetupName);
+  file.Reset();
+  for (int line = 1; line < kColourLine; ++line) file.ReadLn();
+  ColourValues values{};
+  // A palette register holds six bits: the value is what the screen shows.
+  for (uint8_t& v : values) v = static_cast<uint8_t>(file.ReadInt() & 63);
+  file.Close();
+  return values;
+}
+
+std::string WithColourLine(const std::string& bytes, const ColourValues& values) {
+  std::vector<std::string> lines = LinesOf(bytes);
+  if (lines.size() < static_cast<size_t>(kColourLine)) lines.resize(kColourLine);
+  std::string colour;
+  for (uint8_t v : values) colour += std::to_string(v) + " ";
+  lines[kColourLine - 1] = colour;
+  lines.resize(std::min(lines.size(), static_cast<size_t>(kSetupLines)));
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+void SaveColourValues(const ColourValues& values) {
+  Check(dos::TryChangeFileContent(kSetupName, kTempName,
+                                  [&values](const std::string& old) { return WithColourLine(old, values); }),
+        "Save");
+}
+
+}  // namespace barvitko
