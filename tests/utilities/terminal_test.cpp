@@ -65,14 +65,19 @@ TEST(UtilityTerminalTest, QuestionDropsKeysTypedAheadAndTakesOneKey) {
   }
 }
 
-TEST(UtilityTerminalTest, CtrlCAtTheQuestionEndsTheRunAndGivesTheTerminalBack) {
+// A signal typed at the question (Ctrl+C, Ctrl+\\) ends the run by that
+// signal, the record untouched and the terminal in line mode again.
+TEST(UtilityTerminalTest, SignalAtTheQuestionEndsTheRunAndGivesTheTerminalBack) {
   const std::string record = kHeader + kBlock1;
-  TempDir dir;
-  WriteFile(dir / "Pisar_A.VX2", record);
-  const RunResult r = RunOnTerminal(SROVNEJ_PROGRAM, {"0"}, dir.path(), "", "late? ", "\x03");
-  EXPECT_EQ(r.signal, SIGINT);
-  EXPECT_TRUE(r.terminalInLineMode);
-  EXPECT_EQ(ReadFile(dir / "Pisar_A.VX2"), record);
+  for (const auto& [key, signal] : std::vector<std::pair<std::string, int>>{{"\x03", SIGINT}, {"\x1c", SIGQUIT}}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    WriteFile(dir / "Pisar_A.VX2", record);
+    const RunResult r = RunOnTerminal(SROVNEJ_PROGRAM, {"0"}, dir.path(), "", "late? ", key);
+    EXPECT_EQ(r.signal, signal);
+    EXPECT_TRUE(r.terminalInLineMode);
+    EXPECT_EQ(ReadFile(dir / "Pisar_A.VX2"), record);
+  }
 }
 
 }  // namespace

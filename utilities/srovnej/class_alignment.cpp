@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <iterator>
 
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/pascal_format.h"
+#include "platform/terminal/terminal_guard.h"
 
 namespace srovnej {
 
@@ -37,47 +37,6 @@ class StartDirectory {
 
  private:
   platform::dos::SavedDirectory dir_;
-};
-
-// The terminal's line mode, put back when the key has been read, and by the
-// handlers of the signals that may end the run meanwhile (Ctrl+C among
-// them), so that the shell never gets a terminal without echo. A signal
-// handler can reach only static storage.
-struct SavedTerminal {
-  int fd = -1;
-  termios modes{};
-};
-SavedTerminal savedTerminal;
-
-constexpr int kEndingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-
-extern "C" void RestoreTerminalAndEnd(int signalNumber) {
-  tcsetattr(savedTerminal.fd, TCSANOW, &savedTerminal.modes);
-  // Delivered again on return, to the default action SA_RESETHAND left.
-  raise(signalNumber);
-}
-
-class TerminalModeGuard {
- public:
-  TerminalModeGuard(int fd, const termios& lineMode) {
-    savedTerminal = {fd, lineMode};
-    struct sigaction action {};
-    action.sa_handler = RestoreTerminalAndEnd;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-      sigaction(kEndingSignals[i], &action, &previous_[i]);
-  }
-  ~TerminalModeGuard() {
-    tcsetattr(savedTerminal.fd, TCSANOW, &savedTerminal.modes);
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-      sigaction(kEndingSignals[i], &previous_[i], nullptr);
-  }
-  TerminalModeGuard(const TerminalModeGuard&) = delete;
-  TerminalModeGuard& operator=(const TerminalModeGuard&) = delete;
-
- private:
-  struct sigaction previous_[std::size(kEndingSignals)] {};
 };
 
 void ShowHelp(platform::LineOutput& out) {
@@ -204,8 +163,12 @@ class AnswerKey {
     keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     keyMode.c_cc[VMIN] = 1;
     keyMode.c_cc[VTIME] = 0;
-    guard_.emplace(fd, lineMode);
-    terminal_ = tcsetattr(fd, TCSANOW, &keyMode) == 0;
+    // Line mode comes back when the key has been read, and on every way
+    // out meanwhile (Ctrl+C, any other signal), so that the shell never
+    // gets a terminal without echo.
+    guard_.emplace(fd, lineMode, fd, "", platform::terminal::EndSignals::Die, false);
+    guard_->Enter(keyMode, "");
+    terminal_ = true;
     tcflush(fd, TCIFLUSH);
   }
 
@@ -230,7 +193,7 @@ class AnswerKey {
  private:
   std::FILE* in_;
   bool terminal_ = false;
-  std::optional<TerminalModeGuard> guard_;
+  std::optional<platform::terminal::TerminalGuard> guard_;
 };
 
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out) {
