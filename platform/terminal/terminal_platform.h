@@ -41,6 +41,8 @@ class TerminalPlatform : public Platform {
   void Sound(int hz) override;
   void NoSound() override {}
   void Flush() override;
+  // The window's size as last read; every mode this back end draws in is colour.
+  DisplayCaps Display() override { return {term_.cols, term_.rows, true}; }
 
   // The next frame draws everything.
   void Invalidate() { term_.Forget(); }
