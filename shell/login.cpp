@@ -106,10 +106,10 @@ void HideCursor(platform::Platform& p) {
 std::optional<std::string> NewPasswordTwice(platform::Platform& p) {
   for (;;) {
     p.screen.TextColor(8);
-    WriteAt(p, 57, 23, "(nov\xD8" "1)");
+    WriteAt(p, 57, 23, Cp("(nové1)"));
     const PasswordEntry first = EnterPassword(p);
     if (first.escaped) return std::nullopt;
-    WriteAt(p, 57, 23, "(nov\xD8" "2)");
+    WriteAt(p, 57, 23, Cp("(nové2)"));
     const PasswordEntry second = EnterPassword(p);
     if (second.escaped) return std::nullopt;
     if (first.stored == second.stored) return first.stored;
@@ -172,7 +172,7 @@ bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
     if (entry.escaped) return abandon();
     if (entry.stored != storedPassword) {
       ShowPasswordChange(p);
-      WriteAt(p, 57, 23, "(star\x82)");
+      WriteAt(p, 57, 23, Cp("(staré)"));
       entry = EnterPassword(p);
       if (entry.escaped) return abandon();
       if (entry.stored != storedPassword) kit::Terminate(p, Cp("Pokus o průnik"));
