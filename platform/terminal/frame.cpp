@@ -14,7 +14,8 @@ constexpr uint8_t kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
 constexpr char32_t kFullBlock = 0x2588;
 
 // A replaced screen is cleared first when this much of it changed; a
-// frame that changes this much is a replacement whatever its cause.
+// frame that changes this much is drawn on cleared cells where that costs
+// no more bytes.
 constexpr int kReplacedCells = kCells / 4;
 constexpr int kMostlyNewCells = kCells / 2;
 // Updates this large are drawn with the cursor hidden.
@@ -316,16 +317,12 @@ TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, Colo
   return f;
 }
 
-std::string RenderFrame(TermState& term, const TermFrame& next) {
+namespace {
+
+// The bytes for next, on erased cells (replaced) or over what is shown.
+std::string Render(TermState& term, const TermFrame& next, int changed, bool replaced) {
   std::string out;
   const bool full = !term.shown || term.shown->mode != next.mode;
-  int changed = kCells;
-  if (!full) {
-    changed = 0;
-    for (int i = 0; i < kCells; ++i) changed += !(term.shown->cells[i] == next.cells[i]);
-  }
-  const bool replaced = full || (changed >= kReplacedCells && next.generation != term.shown->generation) ||
-                        changed >= kMostlyNewCells;
   const bool borderChanged = full || term.shown->border != next.border;
   const bool cursorWasShown = !full && term.shown->cursorVisible;
   const bool hide = full || (cursorWasShown && (replaced || changed >= kLargeUpdateCells || borderChanged));
@@ -364,6 +361,31 @@ std::string RenderFrame(TermState& term, const TermFrame& next) {
   }
   term.shown = next;
   return out;
+}
+
+}  // namespace
+
+std::string RenderFrame(TermState& term, const TermFrame& next) {
+  const bool full = !term.shown || term.shown->mode != next.mode;
+  int changed = kCells;
+  if (!full) {
+    changed = 0;
+    for (int i = 0; i < kCells; ++i) changed += !(term.shown->cells[i] == next.cells[i]);
+  }
+  const bool replaced = full || (changed >= kReplacedCells && next.generation != term.shown->generation);
+  if (replaced || changed < kMostlyNewCells) return Render(term, next, changed, replaced);
+  // Mostly new without a clear (a picture drawn over a screen): erasing
+  // first where that costs no more.
+  TermState over = term;
+  const std::string drawnOver = Render(over, next, changed, false);
+  TermState erased = term;
+  std::string drawnErased = Render(erased, next, changed, true);
+  if (drawnErased.size() <= drawnOver.size()) {
+    term = erased;
+    return drawnErased;
+  }
+  term = over;
+  return drawnOver;
 }
 
 std::string RenderFrame(const TermFrame* shown, const TermFrame& next) {
