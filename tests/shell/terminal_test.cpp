@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -36,8 +37,10 @@ std::string Quoted(const std::string& s) {
 
 class Tmux {
  public:
-  explicit Tmux(const std::string& dir) : socket_("shelltest-" + std::to_string(getpid())) {
-    Cmd("-f /dev/null new -d -x 80 -y 25 -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
+  explicit Tmux(const std::string& dir, int cols = 80, int rows = 25)
+      : socket_("shelltest-" + std::to_string(getpid())) {
+    Cmd("-f /dev/null new -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+        " -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
         Quoted("cd " + Quoted(dir) + " && PS1='$ ' exec sh"));
     Cmd("set -g escape-time 0");
   }
@@ -116,6 +119,10 @@ TEST_F(TerminalTest, StartUpScreensAndACleanEnd) {
   tmux.Keys("Space");
   ASSERT_TRUE(tmux.WaitFor("SYSTÉMOVÉ POŽADAVKY:")) << tmux.Pane();
   tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("Jednotlivé identifikace")) << tmux.Pane();
+  tmux.Keys("Escape");  // the quit dialog, answered yes
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.Keys("Enter");
   ASSERT_TRUE(tmux.WaitFor("VX II: termynated :-) - (Řádné ukončení programu)")) << tmux.Pane();
   tmux.Keys("Enter");
   ASSERT_TRUE(tmux.WaitFor("barvitko")) << tmux.Pane();
@@ -139,11 +146,66 @@ TEST_F(TerminalTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
   ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
   tmux.Keys("-H 08");  // what terminals send for Ctrl+Backspace
   ASSERT_TRUE(tmux.WaitFor("rc=0")) << tmux.Pane();
-  EXPECT_TRUE(Contains(tmux.Pane(), "One day... software will be free...\nrc=0")) << tmux.Pane();
+  // One line says why the program ended, and nothing else is left.
+  EXPECT_TRUE(Contains(tmux.Pane(), "\nVX II: termynated :-) - (Uživatelské přerušení)\nrc=0")) << tmux.Pane();
   EXPECT_EQ(tmux.Flag("alternate_on"), "0");
   const std::string stty = SttyOf(tmux);
   EXPECT_TRUE(HasSetting(stty, "icanon")) << stty;
   EXPECT_TRUE(HasSetting(stty, "echo")) << stty;
+}
+
+// A signal at a wait ends the program in order: one line naming it, the
+// terminal given back.
+TEST_F(TerminalTest, SigtermLeavesOneLineNamingIt) {
+  Tmux tmux(root_.string());
+  ASSERT_TRUE(tmux.WaitFor("$"));
+  tmux.Keys(Quoted("sh -c 'echo $$ > tutor.pid; exec " + binary_ + " NOTEST'; echo rc=$?") + " Enter");
+  ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
+  std::ifstream pidFile(root_ / "tutor.pid");
+  pid_t pid = 0;
+  ASSERT_TRUE(pidFile >> pid);
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(tmux.WaitFor("rc=143")) << tmux.Pane();
+  const std::string pane = tmux.Pane();
+  EXPECT_TRUE(Contains(pane, "tutor: ended by SIGTERM\nrc=143")) << pane;
+  EXPECT_FALSE(Contains(pane, "nejlepší")) << pane;
+  EXPECT_EQ(tmux.Flag("alternate_on"), "0");
+}
+
+// Behind the too-small notice the program stands still and keys are
+// dropped; in a larger window the screen is centred in the border colour.
+TEST_F(TerminalTest, NoticeDropsKeysAndALargerWindowCentresTheScreen) {
+  Tmux tmux(root_.string(), 100, 32);
+  ASSERT_TRUE(tmux.WaitFor("$"));
+  tmux.Keys(Quoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
+  ASSERT_TRUE(tmux.WaitFor("k u r s   p s a n í")) << tmux.Pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the fade is over
+  const std::string pane = tmux.Pane();
+  const size_t row = pane.find("k u r s   p s a n í");
+  const size_t lineStart = pane.rfind('\n', row) + 1;
+  // The splash's text keeps its column, 10 further right.
+  tmux.Cmd("resize-window -x 80 -y 25");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string small = tmux.Pane();
+  const size_t smallRow = small.find("k u r s   p s a n í");
+  ASSERT_NE(smallRow, std::string::npos) << small;
+  const size_t smallStart = small.rfind('\n', smallRow) + 1;
+  EXPECT_EQ(row - lineStart, smallRow - smallStart + 10) << pane;
+  tmux.Cmd("resize-window -x 100 -y 32");
+  ASSERT_TRUE(tmux.WaitFor("k u r s   p s a n í")) << tmux.Pane();
+  const std::string coloured = tmux.Coloured();
+  EXPECT_TRUE(Contains(coloured, "\x1b[48;2;170;170;170m          ")) << coloured;
+
+  tmux.Cmd("resize-window -x 60 -y 20");
+  ASSERT_TRUE(tmux.WaitFor("Zvětšete okno terminálu na 80x25")) << tmux.Pane();
+  tmux.Keys("Space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tmux.Cmd("resize-window -x 80 -y 25");
+  ASSERT_TRUE(tmux.WaitFor("k u r s   p s a n í")) << tmux.Pane();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(Contains(tmux.Pane(), "Vážení uživatelé,")) << "a key typed behind the notice went through";
+  tmux.Keys("Space");
+  EXPECT_TRUE(tmux.WaitFor("Vážení uživatelé,")) << tmux.Pane();
 }
 
 }  // namespace
