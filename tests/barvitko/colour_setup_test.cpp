@@ -173,6 +173,20 @@ std::string TrueColour(int paletteValue) {
   return std::to_string(Scale6To8(c.r)) + ";" + std::to_string(Scale6To8(c.g)) + ";" + std::to_string(Scale6To8(c.b));
 }
 
+// The foreground the pane shows for the first character of text: the last
+// colour set before it on its line (blank cells may keep stale colours,
+// so only a visible text tells).
+std::string ForegroundOf(const std::string& coloured, const std::string& text) {
+  const size_t at = coloured.find(text);
+  if (at == std::string::npos) return "(text not shown)";
+  const size_t lineStart = coloured.rfind('\n', at) == std::string::npos ? 0 : coloured.rfind('\n', at);
+  const std::string line = coloured.substr(lineStart, at - lineStart);
+  const size_t sgr = line.rfind("\x1b[38;2;");
+  const size_t reset = line.rfind("\x1b[39m");
+  if (sgr == std::string::npos || (reset != std::string::npos && reset > sgr)) return "(default)";
+  return line.substr(sgr + 7, line.find('m', sgr) - sgr - 7);
+}
+
 TEST_F(ColourSetupTest, TheRealProgramChangesAColourLiveAndSavesIt) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const std::string before = SetupText("7 56 63 0 60 4");
@@ -181,14 +195,15 @@ TEST_F(ColourSetupTest, TheRealProgramChangesAColourLiveAndSavesIt) {
   ASSERT_TRUE(tmux.WaitFor("$"));
   tmux.Keys(ShellQuoted(std::string(BARVITKO_BINARY) + "; echo rc=$?") + " Enter");
   ASSERT_TRUE(tmux.WaitFor("current  07 56 63 00 60 04")) << tmux.Pane();
-  // The dark grey texts (colour 8) show palette value 56.
-  EXPECT_NE(tmux.Coloured().find("38;2;" + TrueColour(56) + "m"), std::string::npos);
-  EXPECT_EQ(tmux.Coloured().find("38;2;" + TrueColour(57) + "m"), std::string::npos);
+  // The dark grey texts (colour 8) show palette value 56, white (15) 63.
+  EXPECT_EQ(ForegroundOf(tmux.Coloured(), "setup.vx2"), TrueColour(56));
+  EXPECT_EQ(ForegroundOf(tmux.Coloured(), "ursor"), TrueColour(63));
 
   tmux.Keys("F2");
   ASSERT_TRUE(tmux.WaitFor("current  07 57 63 00 60 04")) << tmux.Pane();
-  EXPECT_NE(tmux.Coloured().find("38;2;" + TrueColour(57) + "m"), std::string::npos) << tmux.Coloured();
-  EXPECT_EQ(tmux.Coloured().find("38;2;" + TrueColour(56) + "m"), std::string::npos);
+  EXPECT_EQ(ForegroundOf(tmux.Coloured(), "setup.vx2"), TrueColour(57)) << tmux.Coloured();
+  EXPECT_EQ(ForegroundOf(tmux.Coloured(), "Pre-defined"), TrueColour(57));
+  EXPECT_EQ(ForegroundOf(tmux.Coloured(), "ursor"), TrueColour(63));
   EXPECT_EQ(ReadRaw("setup.VX2"), before);  // nothing written before Enter
 
   tmux.Keys("Enter");
