@@ -50,6 +50,36 @@ void BM_FullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FullScreen)->Arg(static_cast<int>(ColourMode::Truecolor))->Arg(static_cast<int>(ColourMode::Xterm256));
 
+// The terminal after the typical screen was drawn: it knows its colours
+// and where its cursor is.
+TermState Shown(const TextScreen& screen, const VideoAdapter& video, ColourMode mode) {
+  TermState term;
+  RenderFrame(term, ComposeFrame(screen, video, mode));
+  return term;
+}
+
+// One cell changes (an echoed character in the text's colours).
+void BM_OneCellUpdate(benchmark::State& state) {
+  const auto mode = static_cast<ColourMode>(state.range(0));
+  TextScreen screen;
+  VideoAdapter video;
+  FillTypicalScreen(screen);
+  screen.GotoXY(30, 5);
+  const TermState shown = Shown(screen, video, mode);
+  screen.WriteCell(30, 5, Cell{'x', screen.ReadCell(30, 5).attr});
+  screen.GotoXY(31, 5);
+  const TermFrame after = ComposeFrame(screen, video, mode);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    TermState term = shown;
+    const std::string out = RenderFrame(term, after);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  Counters(state, bytes, 1);
+}
+BENCHMARK(BM_OneCellUpdate)->Arg(static_cast<int>(ColourMode::Truecolor))->Arg(static_cast<int>(ColourMode::Xterm256));
+
 // One keystroke on the typing screen: the typed character takes its
 // colour, the highlight moves on, and the gauges change their figures
 // (30 cells in all, on four rows).
@@ -59,6 +89,7 @@ void BM_KeystrokeUpdate(benchmark::State& state) {
   VideoAdapter video;
   FillTypicalScreen(screen);
   const TermFrame before = ComposeFrame(screen, video, mode);
+  const TermState shown = Shown(screen, video, mode);
   screen.WriteCell(20, 8, Cell{screen.ReadCell(20, 8).ch, 0x78});
   screen.WriteCell(21, 8, Cell{screen.ReadCell(21, 8).ch, 0x1F});
   screen.Window(5, 17, 76, 23);
@@ -77,7 +108,8 @@ void BM_KeystrokeUpdate(benchmark::State& state) {
   for (size_t i = 0; i < after.cells.size(); ++i) changed += !(after.cells[i] == before.cells[i]);
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = RenderFrame(&before, after);
+    TermState term = shown;
+    const std::string out = RenderFrame(term, after);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -90,10 +122,11 @@ void BM_UnchangedFlush(benchmark::State& state) {
   TextScreen screen;
   VideoAdapter video;
   FillTypicalScreen(screen);
-  const TermFrame shown = ComposeFrame(screen, video, ColourMode::Truecolor);
+  const TermState shown = Shown(screen, video, ColourMode::Truecolor);
   for (auto _ : state) {
+    TermState term = shown;
     const TermFrame f = ComposeFrame(screen, video, ColourMode::Truecolor);
-    const std::string out = RenderFrame(&shown, f);
+    const std::string out = RenderFrame(term, f);
     benchmark::DoNotOptimize(out.data());
   }
 }
