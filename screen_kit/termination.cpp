@@ -15,8 +15,6 @@ using platform::Cp;
 
 constexpr char kBullet = '\xBE';
 
-void Touch(platform::VideoAdapter& video) { ++video.revision; }
-
 // The panel of the exit screen: the course and the programs that come
 // with it.
 void WriteExitPanel(platform::TextScreen& s) {
@@ -69,13 +67,11 @@ void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
   p.SetTextMode3();
   p.SetTextMode3();
   p.video.LoadProgramFont();
-  Touch(p.video);
 
   s.TextBackground(0);
   s.TextColor(7);
   s.ClrScr();
   p.video.border = 0;
-  Touch(p.video);
   s.Write(Cp("VX II: termynated :-) - ("));
   s.Write(message);
   s.WriteLn(")");
@@ -106,7 +102,6 @@ void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
   s.TextBackground(0);
   s.ClrScr();
   p.video.font = platform::FontKind::Adapter;
-  Touch(p.video);
   p.SetTextMode3();
   s.WriteLn("One day... software will be free...");
   throw platform::ProgramExit{exitCode};
@@ -128,17 +123,14 @@ void ShowPictureFrame(platform::Platform& p, const ScreenColours& colours) {
   p.SetTextMode3();
   ApplyPaletteValues(p.video, colours);
   p.video.border = colours.paletteValue[0];
-  Touch(p.video);
 
   s.TextBackground(7);
   s.ClrScr();
   DrawFrame(p, 10, 6, 71, 18, 15, 8);
   p.video.scanLines = 350;
-  Touch(p.video);
   s.Window(12, 7, 69, 17);
 
   p.video.LoadProgramFont();
-  Touch(p.video);
   LoadPictureFont(p);
 
   // Colour 0 selects block 3, where codes 80-255 now form the picture.
@@ -164,7 +156,6 @@ void ClosePictureFrame(platform::Platform& p, const ScreenColours& colours) {
   p.video.border = colours.paletteValue[0];
   p.screen.TextBackground(7);
   p.video.LoadProgramFont();
-  Touch(p.video);
 }
 
 bool SurpriseDue(const SurpriseCheck& a) {
