@@ -1,6 +1,8 @@
-// course_builder [--report] <source folder> <exercise file>
+// course_builder [--report] [--jen-format] <source folder> <exercise file>
 // Builds the exercise file from the course sources; writes nothing and
-// exits with 1 when any lesson breaks a rule.
+// exits with 1 when any lesson breaks a rule. The rules of a good course
+// (course_figures.h) apply too, unless --jen-format asks for the file
+// format's rules only (a teacher's own short course).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "platform/cp852.h"
+#include "tools/course_builder/course_figures.h"
 #include "tools/course_builder/course_source.h"
 
 namespace {
@@ -45,24 +48,39 @@ bool WriteReplacing(const std::filesystem::path& target, const std::string& byte
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool report = false;
+  bool report = false, formatOnly = false;
   int first = 1;
-  if (argc > 1 && std::string(argv[1]) == "--report") {
-    report = true;
-    first = 2;
+  for (; first < argc; ++first) {
+    const std::string arg = argv[first];
+    if (arg == "--report") {
+      report = true;
+    } else if (arg == "--jen-format") {
+      formatOnly = true;
+    } else {
+      break;
+    }
   }
   if (argc - first != 2) {
-    std::cerr << "použití: course_builder [--report] <složka se zdroji> <výstupní soubor>\n";
+    std::cerr << "použití: course_builder [--report] [--jen-format] <složka se zdroji> "
+                 "<výstupní soubor>\n";
     return 2;
   }
   const CharRules rules = ProgramCharRules();
-  const Course course = ReadCourse(argv[first], rules);
+  Course course = ReadCourse(argv[first], rules);
+  const CourseFigures figures = MeasureCourse(course.lessons, rules);
+  if (!formatOnly && course.problems.empty()) {
+    for (std::string& p : CheckCourseFigures(figures)) course.problems.push_back(std::move(p));
+  }
+  // The report shows the figures even of a refused course, to see what to mend.
+  if (report) {
+    PrintReport(course, rules);
+    std::printf("\n%s\n", FiguresTable(figures).c_str());
+  }
   if (!course.problems.empty()) {
     for (const std::string& p : course.problems) std::cerr << p << '\n';
     std::cerr << "Soubor nevytvořen: " << course.problems.size() << " chyb.\n";
     return 1;
   }
-  if (report) PrintReport(course, rules);
   const std::string bytes = ExerciseFileBytes(course.lessons);
   if (!WriteReplacing(argv[first + 1], bytes)) {
     std::cerr << "Nelze zapsat " << argv[first + 1] << '\n';
