@@ -71,9 +71,11 @@ TEST_F(ColourSetupTest, ValuesWrapAtTheirEnds) {
   EXPECT_EQ(p.TextAt(6, 6, 26), "current  63 63 62 05 60 04");
   EXPECT_EQ(p.TextAt(6, 5, 26), "original 00 00 63 05 60 04");
 
-  // F4 raises white from 63 to 0; Up raises the background from 0 to 1.
+  // F2 raises dark grey from 63 to 0, F4 white; Up raises the background
+  // from 0 to 1.
+  WriteRaw("setup.VX2", SetupText("0 63 63 5 60 4"));
   platform::HeadlessPlatform q;
-  q.Extended(62).Extended(kUp);
+  q.Extended(kF2).Extended(62).Extended(kUp);
   EXPECT_TRUE(platform::RunHeadless(q, [](platform::Platform& m) { return barvitko::RunBarvitko(m); }).scriptExhausted);
   EXPECT_EQ(q.TextAt(6, 6, 26), "current  01 00 00 05 60 04");
 }
