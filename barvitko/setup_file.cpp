@@ -80,7 +80,10 @@ void PrepareSetupFile() {
     // Another program made it meanwhile: that one is completed below.
     if (code != dos::kFileExists) Check(code, "Create");
   }
-  Check(dos::TryChangeFileContent(kSetupName, kTempName, Completed), "Complete");
+  // A whole file is only read: a read-only one may still be looked at.
+  std::string bytes;
+  Check(dos::TryReadWholeFile(kSetupName, bytes), "Read");
+  if (Completed(bytes) != bytes) Check(dos::TryChangeFileContent(kSetupName, kTempName, Completed), "Complete");
 }
 
 ColourValues ReadColourValues() {

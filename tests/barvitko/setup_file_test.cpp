@@ -89,6 +89,16 @@ TEST_F(SetupFileTest, SavingReplacesTheFileAndKeepsItsMode) {
   EXPECT_EQ(Names("."), std::vector<std::string>{"setup.VX2"});
 }
 
+TEST_F(SetupFileTest, AReadOnlyFileIsReadButNotSaved) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+  WriteRaw("setup.VX2", Defaults(0, 16));
+  chmod("setup.VX2", 0444);
+  barvitko::PrepareSetupFile();
+  EXPECT_EQ(barvitko::ReadColourValues()[1], 56);
+  EXPECT_EQ(RunErrorOf([] { barvitko::SaveColourValues({1, 2, 3, 4, 5, 6}); }), 5);
+  EXPECT_EQ(ReadRaw("setup.VX2"), Defaults(0, 16));
+}
+
 TEST_F(SetupFileTest, AFileThatCannotBeReplacedIsARunError) {
   MakeDir("setup.VX2");
   EXPECT_NE(RunErrorOf([] { barvitko::PrepareSetupFile(); }), -1);
