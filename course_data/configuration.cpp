@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/cp852.h"
+#include "platform/errors.h"
 
 namespace course_data {
 namespace {
@@ -28,7 +29,8 @@ void AppendDefaultLines(const std::string& path, int first) {
   const std::string bytes = platform::dos::ReadWholeFile(path);
   const size_t end = std::min(bytes.find('\x1A'), bytes.size());
   std::string added;
-  if (end > 0 && bytes[end - 1] != '\n') added += "\r\n";
+  // (A lone CR ends a line too: another line break would add an empty line.)
+  if (end > 0 && bytes[end - 1] != '\n' && bytes[end - 1] != '\r') added += "\r\n";
   const auto& lines = DefaultSetupLines();
   for (size_t i = static_cast<size_t>(first); i < lines.size(); ++i) added += lines[i] + "\r\n";
 
@@ -89,12 +91,6 @@ void ReadDifficulty(TextFile& file, Configuration& c) {
   }
 }
 
-void CreateDefaultSetup(TextFile& file) {
-  file.Rewrite();
-  for (const std::string& line : DefaultSetupLines()) file.WriteLn(line);
-  file.Close();
-}
-
 std::string TextDirectory(std::string_view dataDir, std::string line) {
   std::string dir = dataDir == ".\\" ? std::move(line) : std::string(dataDir) + line;
   // Room is kept for the closing backslash, which every user of the path
@@ -147,28 +143,74 @@ bool StablesListed() {
   return listed;
 }
 
-void ReadConfiguration(Configuration& config, kit::ScreenColours& colours,
-                       std::string_view dataDir, platform::VideoAdapter& video) {
-  config.setupFile.reset();
-  config.stablesAvailable = StablesListed();
-
-  std::string path = std::string(dataDir) + kSetupName;
-  auto file = std::make_unique<TextFile>(path);
-  if (file->TryReset() != 0) {
-    path = kSetupName;
-    file = std::make_unique<TextFile>(path);
-    if (file->TryReset() != 0) {
-      CreateDefaultSetup(*file);
-      file->Reset();
+std::array<uint8_t, 6> DefaultPaletteValues() {
+  std::array<uint8_t, 6> values{};
+  std::string_view line = DefaultSetupLines()[kColourValuesLine];
+  for (uint8_t& value : values) {
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    int v = 0;
+    while (!line.empty() && line.front() >= '0' && line.front() <= '9') {
+      v = v * 10 + (line.front() - '0');
+      line.remove_prefix(1);
     }
+    value = static_cast<uint8_t>(v);
   }
+  return values;
+}
 
+namespace {
+
+// Where the settings are: the data directory's file, else the current
+// directory's, else a new one made there. Only a missing file is looked for
+// elsewhere or created; any other failure to open one is its error.
+std::string LocateSetup(std::string_view dataDir) {
+  const std::string own = std::string(dataDir) + kSetupName;
+  for (const std::string& path : {own, std::string(kSetupName)}) {
+    TextFile probe(path);
+    const int code = probe.TryReset();
+    if (code == 0) {
+      probe.Close();
+      return path;
+    }
+    if (code != platform::dos::kFileNotFound && code != platform::dos::kPathNotFound)
+      probe.Reset();  // reports it
+  }
+  std::string text;
+  for (const std::string& line : DefaultSetupLines()) text += line + "\r\n";
+  // Made whole under a temporary name: of several workstations starting at
+  // once one creates it, the others find it there and read it.
+  const int code = platform::dos::TryCreateFileContent(kSetupName, kSetupTempName, text);
+  if (code != 0 && code != platform::dos::kFileExists) {
+    throw platform::RunError(code == platform::dos::kLockedElsewhere ? platform::dos::kAccessDenied : code,
+                             std::string("Rewrite ") + kSetupName);
+  }
+  return kSetupName;
+}
+
+// The values of the lines a file lacks, from line firstMissing on, as the
+// default lines give them.
+void ApplyDefaultsFrom(Configuration& c, int firstMissing, std::string_view dataDir) {
+  const auto& lines = DefaultSetupLines();
+  if (firstMissing <= 2) c.textDir = TextDirectory(dataDir, lines[1]);
+  if (firstMissing <= 4) c.soundOn = platform::UpperAscii(lines[3]) == "ON";
+  if (firstMissing <= 8) {
+    const std::string lineEnd = platform::UpperAscii(lines[7]);
+    c.joinLines = lineEnd == "YES";
+    c.hybridLineEnd = lineEnd != "YES" && lineEnd != "NO";
+  }
+  if (firstMissing <= 10) c.paletteValue = DefaultPaletteValues();
+  if (firstMissing <= 11) SetDefaultDifficulty(c);
+}
+
+// Reads the values from the open file. Returns the number of the first
+// line the file lacks (lines 1 to 10 count), or 0 when it has them all.
+int ReadValues(TextFile& file, Configuration& config, std::string_view dataDir) {
   // Lines 1-8 are read whatever is missing (a missing line reads as
   // empty); firstMissing remembers where the file ended.
   int firstMissing = 0;
   auto lineNo = [&](int n) -> TextFile& {
-    if (firstMissing == 0 && file->Eof()) firstMissing = n;
-    return *file;
+    if (firstMissing == 0 && file.Eof()) firstMissing = n;
+    return file;
   };
   SkipLine(lineNo(1));
   std::string dirLine = lineNo(2).ReadLn(kTextDirMax);
@@ -183,42 +225,54 @@ void ReadConfiguration(Configuration& config, kit::ScreenColours& colours,
   config.hybridLineEnd = lineEnd != "YES" && lineEnd != "NO";
 
   SetDefaultDifficulty(config);
-  if (file->Eof()) {
-    // The default lines from the first missing one on complete the file
-    // (a file cut before line 8 would otherwise get the colour lines in
-    // the places of the keyboard and line-end lines, and never start
-    // again).
+  config.paletteValue = DefaultPaletteValues();
+  // A file cut before line 8 gets the lines from its first missing one, so
+  // that the keyboard and line-end lines are never taken by others.
+  if (file.Eof()) return firstMissing == 0 ? kColourCommentLine + 1 : firstMissing;
+  SkipLine(file);  // line 9
+  if (file.Eof()) return kColourValuesLine + 1;
+  bool paletteCut = false;  // the file ended before the sixth value
+  for (uint8_t& value : config.paletteValue) {
+    paletteCut = paletteCut || file.Eof();
+    value = static_cast<uint8_t>(file.ReadInt() & 0xFF);
+  }
+  SkipLine(file);
+  // Lines added after a palette line cut short would lend it their
+  // numbers at the next start: such a file is used as it is.
+  if (file.Eof()) return paletteCut ? 0 : kDifficultyFirstLine + 1;
+  ReadDifficulty(file, config);
+  return firstMissing;
+}
+
+}  // namespace
+
+void ReadConfiguration(Configuration& config, std::string_view dataDir) {
+  config.setupFile.reset();
+  config.leftIncomplete = false;
+  config.stablesAvailable = StablesListed();
+
+  const std::string path = LocateSetup(dataDir);
+  auto file = std::make_unique<TextFile>(path);
+  for (bool completed = false;;) {
+    file->Reset();
+    const int firstMissing = ReadValues(*file, config, dataDir);
     file->Close();
-    colours.paletteValue = kit::kDefaultPaletteValue;
-    AppendDefaultLines(path, firstMissing == 0 ? kColourCommentLine : firstMissing - 1);
-  } else {
-    SkipLine(*file);  // line 9
-    if (file->Eof()) {
-      // Likewise a file cut after the colour comment.
-      file->Close();
-      colours.paletteValue = kit::kDefaultPaletteValue;
-      AppendDefaultLines(path, kColourValuesLine);
-    } else {
-      for (uint8_t& value : colours.paletteValue) {
-        value = static_cast<uint8_t>(file->ReadInt() & 0xFF);
-      }
-      SkipLine(*file);
-      if (file->Eof()) {
-        file->Close();
-        AppendDefaultLines(path, kDifficultyFirstLine);
-      } else {
-        ReadDifficulty(*file, config);
-        file->Close();
-      }
+    // Read once more after completing, so this start reads what every
+    // later one will.
+    if (firstMissing == 0 || completed) break;
+    if (platform::dos::IsSymlink(path)) {
+      // Shared with other classes: not ours to change.
+      ApplyDefaultsFrom(config, firstMissing, dataDir);
+      config.leftIncomplete = true;
+      break;
     }
+    AppendDefaultLines(path, firstMissing - 1);
+    completed = true;
   }
 
   file->Reset();
   for (int line = 1; line <= 4; ++line) SkipLine(*file);
   config.setupFile = std::move(file);
-
-  kit::ApplyPaletteValues(video, colours);
-  kit::ReadBackShownColours(video, colours);
 }
 
 }  // namespace course_data

@@ -1,6 +1,6 @@
 // The course settings file "Setup.VX2": located, created or completed with
-// defaults, read once at start-up, and the six screen colours put on the
-// adapter.
+// defaults and read once at start-up. The six palette values are read
+// here; putting them on the adapter is the caller's step.
 //
 // Hand-over to the keyboard reader: ReadConfiguration leaves the file open
 // in Configuration::setupFile, positioned at the start of line 5 (the
@@ -14,8 +14,6 @@
 #include <string_view>
 
 #include "platform/dos_files.h"
-#include "platform/video.h"
-#include "screen_kit/colours.h"
 
 namespace course_data {
 
@@ -35,6 +33,11 @@ struct Configuration {
   uint16_t maxVariationStart = kDefaultMaxVariationStart;
   uint16_t maxVariationEnd = kDefaultMaxVariationEnd;
   bool stablesAvailable = false;
+  // Line 10: the palette values of the six colours LGR DGR WHT BLK LRD RED.
+  std::array<uint8_t, 6> paletteValue{};
+  // The file is a symlink (shared by several classes) that lacks lines:
+  // the missing values are the defaults and the file is left as it is.
+  bool leftIncomplete = false;
   // Open at line 5 between ReadConfiguration and ReadKeyboard; null after.
   std::unique_ptr<platform::dos::TextFile> setupFile;
 };
@@ -50,13 +53,15 @@ const std::array<std::string, 16>& DefaultSetupLines();
 bool StablesListed();
 
 // Fills config from dataDir + "Setup.VX2" (else ".\Setup.VX2", else a new
-// ".\Setup.VX2" with defaults), appending the lines a short file lacks, and
-// checks the stables. The six palette values of line 10 (LGR DGR WHT BLK
-// LRD RED) go to colours.paletteValue and onto the adapter; colours.shown
-// then holds what the adapter shows for each (0..63 red, green, blue).
-// dataDir is ".\" or ".\DIR\...\". A number that is not one ends
-// through RunError 106.
-void ReadConfiguration(Configuration& config, kit::ScreenColours& colours,
-                       std::string_view dataDir, platform::VideoAdapter& video);
+// ".\Setup.VX2" with defaults, created whole and only when there is none),
+// completing a short file with the lines it lacks (through a temporary
+// file) and then reading what it wrote, and checks the stables. dataDir is
+// ".\" or ".\DIR\...\". A Setup.VX2 that exists but cannot be read is
+// the run-time error of its open; a number that is not one ends through
+// RunError 106.
+void ReadConfiguration(Configuration& config, std::string_view dataDir);
+
+// The palette values of line 10 of a new Setup.VX2.
+std::array<uint8_t, 6> DefaultPaletteValues();
 
 }  // namespace course_data

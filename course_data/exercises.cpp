@@ -5,14 +5,13 @@
 #include <span>
 #include <vector>
 
+#include "course_data/course_fault.h"
 #include "course_data/exercise_lines.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
-#include "screen_kit/pictures.h"
-#include "screen_kit/screen_kit.h"
-#include "screen_kit/termination.h"
+#include "platform/pascal_val.h"
 
 namespace course_data {
 namespace {
@@ -69,16 +68,12 @@ std::vector<int64_t> ParseLineCounts(const std::string& line, const std::string&
     }
     size_t end = i;
     while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    size_t j = i;
-    const bool negative = line[j] == '-';
-    if (line[j] == '-' || line[j] == '+') ++j;
-    if (j == end) throw platform::RunError(platform::dos::kInvalidNumber, "Read " + path);
     int64_t value = 0;
-    for (; j < end; ++j) {
-      if (line[j] < '0' || line[j] > '9') throw platform::RunError(platform::dos::kInvalidNumber, "Read " + path);
-      value = std::min<int64_t>(value * 10 + (line[j] - '0'), int64_t{1} << 40);
-    }
-    counts.push_back(negative ? -value : value);
+    if (!platform::dos::ParseInteger(std::string_view(line).substr(i, end - i), value))
+      throw platform::RunError(platform::dos::kInvalidNumber, "Read " + path);
+    // Far beyond any lesson, and never enough to overflow a sum of 236.
+    constexpr int64_t kBeyondAnyLesson = int64_t{1} << 40;
+    counts.push_back(std::clamp(value, -kBeyondAnyLesson, kBeyondAnyLesson));
     i = end;
   }
   return counts;
@@ -105,55 +100,28 @@ void DiscardIndex(TextFile& index) {
   (void)platform::dos::TryErase(index.Path());
 }
 
-// Another workstation holds the index: tell so for a second, then the
-// caller runs the whole load again.
-void ShowCollision(platform::Platform& p, ExerciseLibrary& library) {
-  platform::TextScreen& s = p.screen;
-  kit::DrawFrame(p, 69, 1, 80, 3, 15, 8);
-  s.GotoXY(1, 1);
-  s.TextColor(0 + 128);
-  s.Write(" *kolize*");
-  s.FullWindow();
-  p.Delay(1000);
-  library.retryFlag = true;
-}
-
-// Draws the bar cells from..to (1..76).
-void DrawBarCells(platform::TextScreen& s, int from, int to) {
-  for (int i = from; i <= to; ++i) {
-    s.GotoXY(i + 2, 13);
-    s.TextColor(15);
-    s.WriteChar(0xDC);
-    s.GotoXY(i + 2, 14);
-    s.TextColor(8);
-    s.WriteChar(0xDF);
-  }
-}
-
-// The bar of one operation, which only grows: each step draws just the
-// cells gained since the last one, which shows exactly what ProgressBar
-// redrawing it from the left would.
+// The bar of one operation, which only grows: each step shows just the
+// cells gained since the last one.
 class GrowingBar {
  public:
-  explicit GrowingBar(platform::Platform& p) : p_(p) { ProgressBar(p, 0); }
+  explicit GrowingBar(ExerciseProgress& progress) : progress_(progress) { progress.ShowScreen(); }
   void Show(int value) {
     if (value > kProgressBarWidth || value <= drawn_) return;
-    DrawBarCells(p_.screen, drawn_ + 1, value);
+    progress_.ShowBar(drawn_ + 1, value);
     drawn_ = value;
-    kit::ParkCursor(p_);
   }
 
  private:
-  platform::Platform& p_;
+  ExerciseProgress& progress_;
   int drawn_ = 0;
 };
 
-void BuildIndex(platform::Platform& p, ExerciseLibrary& library, TextFile& index,
+void BuildIndex(ExerciseProgress& progress, ExerciseLibrary& library, TextFile& index,
                 TextFile& exercises) {
   exercises.Close();
   ExerciseLines text(exercises.Path());
   const int64_t size = text.FileSize();
-  GrowingBar bar(p);
+  GrowingBar bar(progress);
 
   // The index stays open, and so locked, from its creation to the end of
   // the build: another workstation never reads it half-written, it meets
@@ -189,7 +157,7 @@ void BuildIndex(platform::Platform& p, ExerciseLibrary& library, TextFile& index
     if (!fault.empty()) {
       DiscardIndex(index);
       text.Close();
-      kit::Terminate(p, fault);
+      throw CourseFault(fault);
     }
     library.lessonCount = static_cast<uint8_t>(count);
     index.WriteLn();
@@ -238,7 +206,7 @@ uint8_t LastAttemptLesson(const std::string& recordPath) {
   return static_cast<uint8_t>(std::clamp<int64_t>((lines + 3) / 4, 1, 255));
 }
 
-void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, LessonState& lesson,
+void LoadCourseLesson(ExerciseProgress& progress, const ExerciseLibrary& library, LessonState& lesson,
                       LessonLines lessonLines) {
   const int lessonNo = lesson.lessonNo;
   TextFile index(library.indexPath);
@@ -252,12 +220,11 @@ void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, Les
   for (int l = 1; l < lessonNo; ++l) before += countOf(l);
   const int64_t lines = countOf(lessonNo);
   if (lines < 0 || lines > kMaxLessonLines || before < 0) {
-    kit::Terminate(p, platform::Cp("Soubor Cvic_idx.VX2 je poškozen (lekce ") +
-                            platform::IntStr(lessonNo) + ")");
+    throw CourseFault(platform::Cp("Soubor Cvic_idx.VX2 je poškozen (lekce ") + platform::IntStr(lessonNo) +
+                      ")");
   }
 
-  GrowingBar bar(p);
-  p.screen.FullWindow();
+  GrowingBar bar(progress);
 
   ExerciseLines text(library.exercisePath);
   const int64_t skip = lessonNo == 0 ? 0 : lessonNo + before;
@@ -279,18 +246,7 @@ void LoadCourseLesson(platform::Platform& p, const ExerciseLibrary& library, Les
 
 }  // namespace
 
-void ProgressBar(platform::Platform& p, int value) {
-  platform::TextScreen& s = p.screen;
-  if (value == 0) {
-    const std::span<const uint8_t> picture = kit::ProgressPicture();
-    kit::Uncrunch(p, picture.data(), picture.size());
-  } else if (value >= 1 && value <= kProgressBarWidth) {
-    DrawBarCells(s, 1, value);
-  }
-  kit::ParkCursor(p);
-}
-
-void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::string_view dataDir) {
+void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std::string_view dataDir) {
   library.retryFlag = false;
   const std::string dir(dataDir);
   {
@@ -326,14 +282,16 @@ void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::str
   if (exercises.TryReset() != 0) {
     // Another workstation's index is not ours to delete.
     if (!collided) DiscardIndex(*index);
-    kit::Terminate(p, platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
+    throw CourseFault(platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
   }
   if (collided) {
+    // Tell so for a moment; the caller then runs the whole load again.
     exercises.Close();
-    ProgressBar(p, 0);
-    ShowCollision(p, library);
+    progress.ShowScreen();
+    progress.ShowCollision();
+    library.retryFlag = true;
   } else if (build) {
-    BuildIndex(p, library, *index, exercises);
+    BuildIndex(progress, library, *index, exercises);
   } else {
     ReadExistingIndex(library, *index, exercises);
   }
@@ -365,17 +323,17 @@ std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int
   }
 }
 
-void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, char lessonKind,
+void LoadLessonText(ExerciseProgress& progress, const ExerciseLibrary& library, char lessonKind,
                     LessonState& lesson, LessonLines lessonLines, const OwnLessonFiles& own) {
   lesson.lastLine = 0;
   switch (lessonKind) {
     case 'D':
       ++lesson.lessonNo;
-      LoadCourseLesson(p, library, lesson, lessonLines);
+      LoadCourseLesson(progress, library, lesson, lessonLines);
       break;
     case 'O':
       lesson.lessonTitle = LoadLessonTitle(library, lessonKind, lesson.lessonNo, own);
-      LoadCourseLesson(p, library, lesson, lessonLines);
+      LoadCourseLesson(progress, library, lesson, lessonLines);
       break;
     case 'T':
       lesson.lastLine = LoadWholeFile(own.ownTextPath, lessonLines);

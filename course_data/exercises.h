@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "course_data/exercise_progress.h"
 #include "course_data/lesson_buffer.h"
-#include "platform/platform.h"
 
 namespace course_data {
 
@@ -44,17 +44,15 @@ struct OwnLessonFiles {
   char typistLetter = 'A';
 };
 
-inline constexpr int kProgressBarWidth = 76;
-
 // Sets lessonCount, exercisesElsewhere and the file locations, building the
 // index (with the progress screen) when it is missing. When another
-// workstation holds the index being built, shows " *kolize*" for a second
-// and sets retryFlag: the caller then runs it again. dataDir is ".\" or
-// ".\DIR\". Ends the program through Terminate when the exercise file is
+// workstation holds the index being built, shows the collision and sets
+// retryFlag: the caller then runs it again. dataDir is ".\" or ".\DIR\".
+// Throws CourseFault (course_data/course_fault.h) when the exercise file is
 // missing, holds a number of lessons outside 10..236 or is outside the
-// format; the index is then removed. The index stays locked from its
-// creation to the end of its build.
-void LoadExerciseIndex(platform::Platform& p, ExerciseLibrary& library, std::string_view dataDir);
+// format (CourseFault); the index is then removed. The index stays
+// locked from its creation to the end of its build.
+void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std::string_view dataDir);
 
 // The text-line counts of the lessons, in order, from line 2 of the index.
 std::vector<int64_t> LessonLineCounts(const ExerciseLibrary& library);
@@ -69,13 +67,9 @@ std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int
 // lessonNo by one, 'O' first loads the title, 'S' afterwards sets lessonNo
 // to the lesson of the typist's last attempt. Own texts and weak-spot
 // files keep their first 255 lines. An index that gives a lesson more than
-// 255 lines ends the program through Terminate; a token on its line 2 that
-// is not a number is RunError 106.
-void LoadLessonText(platform::Platform& p, const ExerciseLibrary& library, char lessonKind,
+// 255 lines is a CourseFault; a token on its line 2 that is not a number is
+// RunError 106.
+void LoadLessonText(ExerciseProgress& progress, const ExerciseLibrary& library, char lessonKind,
                     LessonState& lesson, LessonLines lessonLines, const OwnLessonFiles& own);
-
-// 0 draws the progress screen; 1..76 draws the bar that long; other values
-// draw nothing. Always parks the cursor.
-void ProgressBar(platform::Platform& p, int value);
 
 }  // namespace course_data

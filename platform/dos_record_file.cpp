@@ -8,6 +8,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
+#include "platform/unique_fd.h"
 
 namespace platform::dos {
 
@@ -146,23 +147,22 @@ void RecordFile::Write(const void* buffer, size_t count) {
 }
 
 int TryReadWholeFile(std::string_view dosPath, std::string& out) {
-  int fd;
-  if (const int code = OpenLocked(HostPath(dosPath), O_RDONLY, false, fd)) return code;
+  int opened;
+  if (const int code = OpenLocked(HostPath(dosPath), O_RDONLY, false, opened)) return code;
+  const UniqueFd fd(opened);
   std::string content;
   struct stat st;
-  if (fstat(fd, &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
+  if (fstat(fd.Get(), &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
   char chunk[1 << 16];
-  int code = 0;
   for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
+    const ssize_t n = read(fd.Get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) code = kReadError;
-    if (n <= 0) break;
+    if (n < 0) return kReadError;
+    if (n == 0) break;
     content.append(chunk, static_cast<size_t>(n));
   }
-  close(fd);
-  if (code == 0) out = std::move(content);
-  return code;
+  out = std::move(content);
+  return 0;
 }
 
 std::string ReadWholeFile(std::string_view dosPath) {

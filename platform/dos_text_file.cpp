@@ -12,6 +12,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
+#include "platform/unique_fd.h"
 #include "platform/pascal_val.h"
 
 namespace platform::dos {
@@ -202,27 +203,23 @@ int TextFile::TryRewrite() {
 
 int TextFile::TryAppend() {
   if (const int code = impl_->CloseFile()) return code;
-  int fd;
-  if (const int code = OpenLocked(HostPath(path_), O_RDWR, true, fd)) return code;
+  int opened;
+  if (const int code = OpenLocked(HostPath(path_), O_RDWR, true, opened)) return code;
+  UniqueFd fd(opened);
   // Like Pascal, write over a code 26 near the end, so the text that
   // follows is not hidden behind the end mark.
-  const off_t size = lseek(fd, 0, SEEK_END);
+  const off_t size = lseek(fd.Get(), 0, SEEK_END);
+  if (size < 0) return kReadError;
   const off_t tail = std::min<off_t>(size, 128);
   char last[128];
-  int code = size < 0 ? kReadError : 0;
-  if (code == 0 && tail > 0) {
-    if (pread(fd, last, static_cast<size_t>(tail), size - tail) != tail) {
-      code = kReadError;
-    } else if (const void* z = std::memchr(last, kCtrlZ, static_cast<size_t>(tail))) {
+  if (tail > 0) {
+    if (pread(fd.Get(), last, static_cast<size_t>(tail), size - tail) != tail) return kReadError;
+    if (const void* z = std::memchr(last, kCtrlZ, static_cast<size_t>(tail))) {
       const off_t at = size - tail + (static_cast<const char*>(z) - last);
-      if (ftruncate(fd, at) != 0 || lseek(fd, at, SEEK_SET) != at) code = kWriteError;
+      if (ftruncate(fd.Get(), at) != 0 || lseek(fd.Get(), at, SEEK_SET) != at) return kWriteError;
     }
   }
-  if (code != 0) {
-    close(fd);
-    return code;
-  }
-  impl_->Open(fd, Impl::Mode::kOutput);
+  impl_->Open(fd.Release(), Impl::Mode::kOutput);
   return 0;
 }
 

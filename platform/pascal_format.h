@@ -14,7 +14,8 @@ std::string ZeroPadded(int64_t v, int width);
 // Fixed notation with d decimals, right-aligned in w columns.
 std::string RealStr(double v, int width, int decimals);
 
-// Halves to the even neighbour, as the Parts' Round does.
+// To the nearest whole number, halves to the even neighbour, as the
+// program's Round does everywhere.
 inline int64_t RoundHalfEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
 inline int64_t Trunc(double v) { return static_cast<int64_t>(v); }
 

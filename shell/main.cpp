@@ -1,13 +1,20 @@
 // tutor: the typing course in the terminal.
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cp852.h"
 #include "platform/terminal/terminal.h"
 #include "shell/main_loop.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Cp(argv[i]));
+  if (const std::optional<std::string> answer = shell::CommandLineAnswer(args)) {
+    std::fputs(answer->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   return platform::RunInTerminal([&args](platform::Platform& p) { return shell::TutorProgram(p, args); });
 }

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "course_data/course_fault.h"
 #include "platform/cp852.h"
 #include "screen_kit/screen_kit.h"
 #include "shell/startup.h"
@@ -7,10 +8,6 @@
 
 namespace shell {
 namespace {
-
-void RunStep(const TutorSteps::Step& step, Tutor& t) {
-  if (step) step(t);
-}
 
 void NextLesson(Tutor& t) {
   t.commandDone = true;
@@ -127,8 +124,14 @@ void NormalEnd(Tutor& t) {
 }
 
 int RunTutor(Tutor& t, const std::vector<std::string>& args) {
-  StartUp(t, args);
-  MainLoop(t);
+  try {
+    StartUp(t, args);
+    MainLoop(t);
+  } catch (const course_data::CourseFault& fault) {
+    // The course's files failed wherever they were read (a lesson of a
+    // damaged index, a stable's course): the exit screen says why.
+    kit::Terminate(t.platform, fault.Message(), kit::kFatalExitCode);
+  }
   NormalEnd(t);
 }
 

@@ -1,10 +1,12 @@
 #include "shell/startup.h"
 
 #include <new>
+#include <optional>
 
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/pascal_format.h"
+#include "screen_kit/colours.h"
 #include "screen_kit/pictures.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -15,10 +17,6 @@ namespace {
 using platform::Cp;
 
 void Touch(platform::VideoAdapter& video) { ++video.revision; }
-
-void RunStep(const TutorSteps::Step& step, Tutor& t) {
-  if (step) step(t);
-}
 
 bool EndsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -101,11 +99,47 @@ void ParseCommandLine(Tutor& t, const std::vector<std::string>& args) {
     if (t.dataDir.back() != '\\') t.dataDir += '\\';
   }
 
+  // The way back is kept as the machine names the directory: its code
+  // page 852 form may lack some of its characters.
+  const platform::dos::SavedDirectory start;
   t.startDir = platform::dos::GetDir();
   const std::string dir = t.dataDir.substr(0, t.dataDir.size() - 1);
   if (platform::dos::TryChDir(dir) != 0) t.dataDir = ".\\";
   t.dataDirFull = platform::dos::GetDir();
-  platform::dos::ChDir(t.startDir);
+  start.Return();
+}
+
+std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      return "Použití: tutor [adresář ...] [NOTEST]\n"
+             "\n"
+             "Kurs psaní všemi deseti prsty v terminálu 80x25.\n"
+             "\n"
+             "  adresář   adresář skupiny pod aktuálním adresářem (jeho Setup.VX2 a záznamy\n"
+             "            písařů); několik jmen vede hlouběji, bez jména platí aktuální\n"
+             "            adresář\n"
+             "  ...NOTEST parametr končící na NOTEST vynechá test hardwaru\n"
+             "  --help    tento text      --version  verze programu\n"
+             "\n"
+             "Klávesy: Esc opustí činnost, Ctrl+Backspace ukončí program kdykoli.\n"
+             "Návratový kód: 0 řádné ukončení, 1 ukončení chybovým hlášením kursu,\n"
+             "jinak číslo běhové chyby (2 soubor nenalezen, 5 přístup odepřen ...).\n"
+             "Podrobnosti: README.md u zdrojových textů programu.\n";
+    }
+    if (arg == "--version") return "tutor (Vortaxa II) 2.1\n";
+  }
+  return std::nullopt;
+}
+
+void ShowSetupLeftIncomplete(platform::Platform& p) {
+  platform::TextScreen& s = p.screen;
+  s.FullWindow();
+  s.GotoXY(1, 25);
+  s.TextColor(kit::WHT);
+  s.Write(Cp("Setup.VX2 je sdílený odkaz a chybí mu řádky: ty platí výchozí, soubor zůstává."));
+  kit::ParkCursor(p);
+  kit::PauseOrKey(p, 30);
 }
 
 void AllocateLessonBuffer(Tutor& t) {
@@ -117,8 +151,10 @@ void AllocateLessonBuffer(Tutor& t) {
     if (!t.lessonLines) missing = Tutor::kLessonBufferBytes;
   }
   if (missing > 0) {
-    kit::Terminate(t.platform, Cp("Nedostatek paměti v hromadě - chybí ") +
-                              platform::IntStr(static_cast<int64_t>(missing)) + Cp(" bajtů"));
+    kit::Terminate(t.platform,
+                   Cp("Nedostatek paměti v hromadě - chybí ") + platform::IntStr(static_cast<int64_t>(missing)) +
+                       Cp(" bajtů"),
+                   kit::kFatalExitCode);
   }
 }
 
@@ -249,10 +285,12 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
 
   RunStep(t.steps.readConfiguration, t);
 
+  // The start-up ticker looks into the stables' directories.
+  const platform::dos::SavedDirectory start;
   t.startDir = platform::dos::GetDir();
   ShowSplash(t);
   kit::PauseOrKey(p, 200);
-  platform::dos::ChDir(t.startDir);
+  start.Return();
 
   ShowVersionScreen(p);
   kit::PauseOrKey(p, 200);

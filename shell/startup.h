@@ -1,6 +1,7 @@
 // The start-up of the course: command line, font, lesson buffer and the
 // three introductory screens.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,16 @@ namespace shell {
 // Parameters (CP852): one ending in NOTEST skips the hardware test, each
 // other one names a directory below the previous one. Sets dataDir,
 // startDir and dataDirFull; a directory that cannot be entered leaves
-// ".\".
+// ".\". A current directory that is gone is RunError 3.
 void ParseCommandLine(Tutor& t, const std::vector<std::string>& args);
+
+// What to print instead of starting for "--help" (or "-h") and
+// "--version" among the parameters (UTF-8); nothing for a course run.
+std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& args);
+
+// The line shown when a symlinked Setup.VX2 lacks lines and is used as
+// it is (with the defaults for what is missing).
+void ShowSetupLeftIncomplete(platform::Platform& p);
 
 // Allocates lessonLines, or ends the program when the heap is short.
 void AllocateLessonBuffer(Tutor& t);

@@ -14,6 +14,7 @@
 #include "course_data/exercises.h"
 #include "platform/dos_files.h"
 #include "platform/headless/headless.h"
+#include "shell/exercise_progress.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void BM_BuildIndex(benchmark::State& state) {
   const CourseDir& course = Course(state.range(0));
   course.Enter();
   platform::HeadlessPlatform p;
+  shell::ExerciseProgressScreen progress(p);  // the bar is drawn, as in the course
   course_data::ExerciseLibrary library;
   for (auto _ : state) {
     // Building starts from a missing index; taking the old one away is not
@@ -89,7 +91,7 @@ void BM_BuildIndex(benchmark::State& state) {
     state.PauseTiming();
     std::filesystem::remove("Cvic_idx.VX2");
     state.ResumeTiming();
-    course_data::LoadExerciseIndex(p, library, ".\\");
+    course_data::LoadExerciseIndex(progress, library, ".\\");
     if (library.lessonCount != 236) state.SkipWithError("wrong lesson count");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * course.Size()));
@@ -99,15 +101,16 @@ void BM_LoadLastLesson(benchmark::State& state) {
   const CourseDir& course = Course(state.range(0));
   course.Enter();
   platform::HeadlessPlatform p;
+  shell::ExerciseProgressScreen progress(p);
   course_data::ExerciseLibrary library;
   std::filesystem::remove("Cvic_idx.VX2");
-  course_data::LoadExerciseIndex(p, library, ".\\");
+  course_data::LoadExerciseIndex(progress, library, ".\\");
   std::array<uint8_t, course_data::LessonLines::kBytes> block{};
   course_data::LessonState lesson;
   const course_data::OwnLessonFiles own;
   for (auto _ : state) {
     lesson.lessonNo = 236;
-    course_data::LoadLessonText(p, library, 'O', lesson, course_data::LessonLines(block.data()), own);
+    course_data::LoadLessonText(progress, library, 'O', lesson, course_data::LessonLines(block.data()), own);
     if (lesson.lastLine != course.LinesPerLesson()) state.SkipWithError("wrong lesson");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * course.Size()));

@@ -244,9 +244,7 @@ TEST_F(KeyboardFileTest, ContinuesTheConfigurationFileAsStartUpLeavesIt) {
   // name the keyboard file "standardní".
   WriteRaw("standardní", CrLf({"title", "{", "120 120 21 15 0 0 0 0 0 0 0 0 0 64 1 33"}));
   course_data::Configuration config;
-  kit::ScreenColours colours;
-  platform::VideoAdapter video;
-  course_data::ReadConfiguration(config, colours, ".\\", video);
+  course_data::ReadConfiguration(config, ".\\");
   ASSERT_TRUE(config.setupFile);
   KeyboardDefinition k;
   ReadKeyboard(*config.setupFile, ".\\", k);

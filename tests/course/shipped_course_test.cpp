@@ -195,21 +195,22 @@ TEST_F(ShippedCourseInTheProgram, BuildsTheIndexAndLoadsEveryLesson) {
   std::vector<ParsedLesson> loaded;
   size_t nextLessonLines = 0;
   int nextLessonNo = 0;
-  const platform::HeadlessRun run = platform::RunHeadless(p, [&](platform::Platform& pl) {
+  course_data::SilentProgress quiet;
+  const platform::HeadlessRun run = platform::RunHeadless(p, [&](platform::Platform&) {
     do {
-      course_data::LoadExerciseIndex(pl, library, ".\\");
+      course_data::LoadExerciseIndex(quiet, library, ".\\");
     } while (library.retryFlag);
     for (size_t i = 0; i < library.lessonCount; ++i) {
       course_data::LessonState lesson;
       lesson.lessonNo = static_cast<uint8_t>(i + 1);
-      course_data::LoadLessonText(pl, library, 'O', lesson, lines, own);
+      course_data::LoadLessonText(quiet, library, 'O', lesson, lines, own);
       ParsedLesson got{lesson.lessonTitle, {}};
       for (int n = 1; n <= lesson.lastLine; ++n) got.lines.emplace_back(lines.Line(n));
       loaded.push_back(got);
     }
     // After no lesson completed, the next lesson is the first.
     course_data::LessonState next;
-    course_data::LoadLessonText(pl, library, 'D', next, lines, own);
+    course_data::LoadLessonText(quiet, library, 'D', next, lines, own);
     nextLessonNo = next.lessonNo;
     nextLessonLines = next.lastLine;
     return 0;

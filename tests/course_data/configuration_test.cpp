@@ -57,14 +57,12 @@ std::string SetupText(const std::map<int, std::string>& changed, int lineCount =
 class ConfigurationTest : public TempDirTest {
  protected:
   void Read(const std::string& dataDir = ".\\") {
-    course_data::ReadConfiguration(config, colours, dataDir, video);
+    course_data::ReadConfiguration(config, dataDir);
   }
   // The line the keyboard reader gets next from the open file.
   std::string NextHandedOverLine() { return config.setupFile->ReadLn(255); }
 
   Configuration config;
-  kit::ScreenColours colours;
-  platform::VideoAdapter video;
 };
 
 TEST_F(ConfigurationTest, MissingFileIsCreatedInTheCurrentDirectoryByteForByte) {
@@ -85,7 +83,7 @@ TEST_F(ConfigurationTest, MissingFileIsCreatedInTheCurrentDirectoryByteForByte) 
   EXPECT_EQ(config.minSpeedEnd, 300);
   EXPECT_EQ(config.maxVariationStart, 90);
   EXPECT_EQ(config.maxVariationEnd, 40);
-  EXPECT_EQ(colours.paletteValue, (std::array<uint8_t, 6>{7, 56, 63, 0, 60, 4}));
+  EXPECT_EQ(config.paletteValue, (std::array<uint8_t, 6>{7, 56, 63, 0, 60, 4}));
 
   ASSERT_TRUE(config.setupFile && config.setupFile->IsOpen());
   EXPECT_EQ(NextHandedOverLine(), "{ Klavesnice }");
@@ -248,15 +246,24 @@ TEST_F(ConfigurationTest, ShortFilesAreCompletedWithTheMissingDefaultLines) {
 TEST_F(ConfigurationTest, ShortFileValuesOfThisRun) {
   WriteRaw("Setup.VX2", SetupText({{2, "texty"}, {4, "On"}}, 4));
   Read();
-  // Lines 5-8 were missing when read: the hybrid line end.
+  // Lines 5-8 were missing: this run reads the default lines it wrote in,
+  // as every later run will.
   EXPECT_TRUE(config.soundOn);
   EXPECT_EQ(config.textDir, "texty\\");
-  EXPECT_TRUE(config.hybridLineEnd);
-  EXPECT_EQ(colours.paletteValue, (std::array<uint8_t, 6>{7, 56, 63, 0, 60, 4}));
+  EXPECT_FALSE(config.hybridLineEnd);
+  EXPECT_FALSE(config.joinLines);
+  Configuration again;
+  course_data::ReadConfiguration(again, ".\\");
+  EXPECT_EQ(again.textDir, config.textDir);
+  EXPECT_EQ(again.soundOn, config.soundOn);
+  EXPECT_EQ(again.hybridLineEnd, config.hybridLineEnd);
+  EXPECT_EQ(again.paletteValue, config.paletteValue);
+  again.setupFile.reset();
+  EXPECT_EQ(config.paletteValue, (std::array<uint8_t, 6>{7, 56, 63, 0, 60, 4}));
 
   WriteRaw("Setup.VX2", SetupText({{10, "1 2 3 4 5 6"}}, 10));
   Read();
-  EXPECT_EQ(colours.paletteValue, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(config.paletteValue, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(ConfigurationTest, AppendsToTheFileItRead) {
@@ -267,22 +274,11 @@ TEST_F(ConfigurationTest, AppendsToTheFileItRead) {
   EXPECT_FALSE(Exists("Setup.VX2"));
 }
 
-TEST_F(ConfigurationTest, PaletteGoesOnTheAdapterAndItsColoursAreReadBack) {
+TEST_F(ConfigurationTest, PaletteValuesAreReadAsBytes) {
   WriteRaw("Setup.VX2", SetupText({{10, "1 2  3 4 5 300 "}}));
   Read();
-  const std::array<uint8_t, 6> values = {1, 2, 3, 4, 5, 300 & 0xFF};
-  EXPECT_EQ(colours.paletteValue, values);
-  const std::array<int, 6> colourNumbers = {7, 8, 15, 0, 12, 4};
-  for (size_t i = 0; i < 6; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(video.palette[colourNumbers[i]], values[i]);
-    EXPECT_EQ(colours.shown[i], video.dac[values[i]]);
-    EXPECT_EQ(video.ColourOf(colourNumbers[i]), colours.shown[i]);
-  }
-  // Colour numbers outside the six keep the standard palette.
-  EXPECT_EQ(video.palette[1], platform::kStandardPalette[1]);
-  // Palette value 3 is cyan in the standard DAC.
-  EXPECT_EQ(colours.shown[2], (platform::Rgb6{0, 42, 42}));
+  EXPECT_EQ(config.paletteValue, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 300 & 0xFF}));
+  EXPECT_EQ(course_data::DefaultPaletteValues(), (std::array<uint8_t, 6>{7, 56, 63, 0, 60, 4}));
 }
 
 TEST_F(ConfigurationTest, ANonNumericValueIsRunTimeError106) {

@@ -1,4 +1,5 @@
 #include "course_data/exercises.h"
+#include "course_data/course_fault.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include "platform/dos_files.h"
 #include "platform/headless/headless.h"
 #include "screen_kit/pictures.h"
+#include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
+#include "screen_kit/termination.h"
+#include "shell/exercise_progress.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/course_files.h"
 #include "tests/course_data/other_workstation.h"
@@ -25,16 +29,28 @@ using course_data::OwnLessonFiles;
 
 class ExercisesTest : public TempDirTest {
  protected:
-  platform::HeadlessRun LoadIndex(const std::string& dataDir = ".\\") {
+  // As the course runs it: the progress on the screen, a fault of the
+  // course's files ending on the exit screen.
+  template <typename F>
+  platform::HeadlessRun OnScreen(F&& load) {
     return platform::RunHeadless(p, [&](platform::Platform& pl) {
-      course_data::LoadExerciseIndex(pl, library, dataDir);
+      shell::ExerciseProgressScreen progress(pl);
+      try {
+        load(progress);
+      } catch (const course_data::CourseFault& fault) {
+        kit::Terminate(pl, fault.Message(), kit::kFatalExitCode);
+      }
       return 0;
     });
   }
+  platform::HeadlessRun LoadIndex(const std::string& dataDir = ".\\") {
+    return OnScreen([&](course_data::ExerciseProgress& progress) {
+      course_data::LoadExerciseIndex(progress, library, dataDir);
+    });
+  }
   platform::HeadlessRun LoadText(char kind) {
-    return platform::RunHeadless(p, [&](platform::Platform& pl) {
-      course_data::LoadLessonText(pl, library, kind, lesson, LessonLines(block.data()), own);
-      return 0;
+    return OnScreen([&](course_data::ExerciseProgress& progress) {
+      course_data::LoadLessonText(progress, library, kind, lesson, LessonLines(block.data()), own);
     });
   }
   std::string Title(char kind, int lessonNo) {
@@ -302,7 +318,7 @@ TEST_F(ExercisesTest, AnIndexBeingBuiltElsewhereCollidesAndTheRetryReadsIt) {
   EXPECT_EQ(p.NowMs(), 1000);
   // The notice stands on the progress screen of the build it gave up.
   platform::HeadlessPlatform progress;
-  course_data::ProgressBar(progress, 0);
+  kit::ProgressBar(progress, 0);
   for (int row = 4; row <= 25; ++row) EXPECT_EQ(p.RowText(row), progress.RowText(row)) << "row " << row;
   EXPECT_EQ(p.TextAt(69, 1, 12), "┌──────────┐");
   EXPECT_EQ(p.TextAt(70, 2, 9), " *kolize*");
@@ -388,15 +404,15 @@ TEST_F(ExercisesTest, ProgressBarDrawsFromTheLeft) {
   kit::Uncrunch(reference, picture.data(), picture.size());
   kit::ParkCursor(reference);
 
-  course_data::ProgressBar(p, 0);
+  kit::ProgressBar(p, 0);
   EXPECT_EQ(p.ScreenText(), reference.ScreenText());
   EXPECT_EQ(p.screen.CursorCol(), 1);
   EXPECT_EQ(p.screen.CursorRow(), 1);
 
   for (int value : {5, 76}) {
     SCOPED_TRACE(value);
-    course_data::ProgressBar(p, 0);
-    course_data::ProgressBar(p, value);
+    kit::ProgressBar(p, 0);
+    kit::ProgressBar(p, value);
     for (int col = 3; col <= 2 + value; ++col) {
       EXPECT_EQ(p.screen.ReadCell(col, 13).ch, 0xDC);
       EXPECT_EQ(p.AttrAt(col, 13) & 0x0F, 15);
@@ -409,8 +425,8 @@ TEST_F(ExercisesTest, ProgressBarDrawsFromTheLeft) {
   }
 
   for (int value : {77, -1}) {
-    course_data::ProgressBar(p, 0);
-    course_data::ProgressBar(p, value);
+    kit::ProgressBar(p, 0);
+    kit::ProgressBar(p, value);
     EXPECT_EQ(p.ScreenText(), reference.ScreenText());
   }
 }

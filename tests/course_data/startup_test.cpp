@@ -47,10 +47,7 @@ class StartupTest : public TempDirTest {
  protected:
   platform::HeadlessRun RunCourse() {
     shell::InstallSubsystems(tutor);
-    tutor.steps.loadExerciseIndex = [](shell::Tutor& t) {
-      course_data::LoadExerciseIndex(t.platform, t.exercises, t.dataDir);
-      t.retryFlag = t.exercises.retryFlag;
-    };
+    tutor.steps.logIn = nullptr;
     // No login yet: the program ends after the start-up screens.
     p.PressAt(200000, 'a').PressAt(201000, 'b');
     return platform::RunHeadless(p, [this](platform::Platform&) { return shell::RunTutor(tutor, {"NOTEST"}); });

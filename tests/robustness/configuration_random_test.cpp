@@ -131,12 +131,10 @@ TEST_F(ConfigurationRandom, SettingsAndKeyboardFilesOfAnyContent) {
     if (r.Chance(20)) WriteRaw("staje.vx2", r.Chance(50) ? "DATA x\r\n" : r.TextBytes(static_cast<size_t>(r.Int(0, 40))));
 
     Configuration config;
-    kit::ScreenColours colours;
-    platform::VideoAdapter video;
     KeyboardDefinition keys;
     bool settingsRead = false;
     const Outcome o = Attempt([&] {
-      course_data::ReadConfiguration(config, colours, dataDir, video);
+      course_data::ReadConfiguration(config, dataDir);
       settingsRead = true;
       ASSERT_TRUE(config.setupFile && config.setupFile->IsOpen());
       course_data::ReadKeyboard(*config.setupFile, dataDir, keys);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "course_data/course_fault.h"
 #include "course_data/exercises.h"
 #include "course_data/lesson_buffer.h"
 #include "platform/errors.h"
@@ -28,6 +29,12 @@ using course_data::LessonState;
 using course_data::OwnLessonFiles;
 
 constexpr uint8_t kUnwritten = 0xEE;
+
+// The library's screens are not under test here.
+course_data::ExerciseProgress& Quiet() {
+  static course_data::SilentProgress silent;
+  return silent;
+}
 
 enum class End { kNormal, kTerminated, kRunError };
 
@@ -47,6 +54,8 @@ Outcome Attempt(platform::HeadlessPlatform& p, F&& f) {
   } catch (const platform::RunError& e) {
     o.end = End::kRunError;
     o.runError = e.code();
+  } catch (const course_data::CourseFault&) {
+    o.end = End::kTerminated;
   } catch (const platform::ScriptExhausted&) {
     o.end = End::kTerminated;
     if (p.RowText(1).rfind("VX II: termynated", 0) != 0) o.other = "waited for a key: " + p.RowText(1);
@@ -126,7 +135,7 @@ class ExercisesRandom : public TempDirTest {
     std::fill_n(block_.get(), LessonLines::kBytes, kUnwritten);
     lesson = LessonState{static_cast<uint8_t>(lessonNo), 77, ""};
     const Outcome o = Attempt(p, [&] {
-      course_data::LoadLessonText(p, library, kind, lesson, LessonLines(block_.get()), own);
+      course_data::LoadLessonText(Quiet(), library, kind, lesson, LessonLines(block_.get()), own);
     });
     if (o.end != End::kNormal) return o;
     EXPECT_LE(lesson.lessonTitle.size(), 14u);
@@ -188,7 +197,7 @@ TEST_F(ExercisesRandom, BuiltIndexGivesTheLessonsOfTheFile) {
 
     platform::HeadlessPlatform p;
     library = ExerciseLibrary{};
-    const Outcome built = Attempt(p, [&] { course_data::LoadExerciseIndex(p, library, ".\\"); });
+    const Outcome built = Attempt(p, [&] { course_data::LoadExerciseIndex(Quiet(), library, ".\\"); });
     ASSERT_EQ(built.other, "");
     if (!model.accepted) {
       ++refused;
@@ -241,7 +250,7 @@ TEST_F(ExercisesRandom, ShippedCourseDamaged) {
 
     platform::HeadlessPlatform p;
     library = ExerciseLibrary{};
-    const Outcome built = Attempt(p, [&] { course_data::LoadExerciseIndex(p, library, ".\\"); });
+    const Outcome built = Attempt(p, [&] { course_data::LoadExerciseIndex(Quiet(), library, ".\\"); });
     ASSERT_EQ(built.other, "");
     ASSERT_EQ(built.end, model.accepted ? End::kNormal : End::kTerminated);
     if (!model.accepted) continue;
@@ -283,7 +292,7 @@ TEST_F(ExercisesRandom, IndexOfAnyContent) {
 
     platform::HeadlessPlatform p;
     library = ExerciseLibrary{};
-    const Outcome taken = Attempt(p, [&] { course_data::LoadExerciseIndex(p, library, ".\\"); });
+    const Outcome taken = Attempt(p, [&] { course_data::LoadExerciseIndex(Quiet(), library, ".\\"); });
     ASSERT_EQ(taken.other, "");
     ASSERT_EQ(taken.end, End::kNormal) << "an existing index is not checked when taken";
 

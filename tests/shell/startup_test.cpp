@@ -1,12 +1,17 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "course_data/configuration.h"
+#include "course_data/course_fault.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/headless/headless.h"
@@ -198,10 +203,19 @@ class WholeProgramTest : public TempDirTest {
   }
 };
 
+// The program with every subsystem but nobody to log in: it ends after
+// the start-up screens.
+int StartUpAndEnd(platform::Platform& p, const std::vector<std::string>& args) {
+  shell::Tutor t(p);
+  shell::InstallSubsystems(t);
+  t.steps.logIn = nullptr;
+  return shell::RunTutor(t, args);
+}
+
 TEST_F(WholeProgramTest, EachIntroductoryScreenStaysTwentySeconds) {
   RecordingPlatform p;
   p.PressAt(70000, 'a').PressAt(71000, 'b');
-  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"NOTEST"}); });
+  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return StartUpAndEnd(q, {"NOTEST"}); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(run.scriptExhausted);
   ASSERT_EQ(p.waits.size(), 5u);
@@ -228,7 +242,7 @@ TEST_F(WholeProgramTest, EachIntroductoryScreenStaysTwentySeconds) {
 TEST_F(WholeProgramTest, KeysMoveThroughTheScreensToTheEnd) {
   platform::HeadlessPlatform p;
   for (int i = 0; i < 5; ++i) p.Press(' ', 1000);
-  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"notest"}); });
+  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return StartUpAndEnd(q, {"notest"}); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(run.scriptExhausted);
   EXPECT_EQ(p.KeysLeft(), 0u);
@@ -240,7 +254,7 @@ TEST_F(WholeProgramTest, KeysMoveThroughTheScreensToTheEnd) {
 TEST_F(WholeProgramTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
   platform::HeadlessPlatform p;
   p.PressAt(5000, 127);
-  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"NOTEST"}); });
+  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return StartUpAndEnd(q, {"NOTEST"}); });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(run.scriptExhausted);
   EXPECT_EQ(p.NowMs(), 5000);
@@ -309,9 +323,147 @@ TEST_F(WholeProgramTest, ShortHeapEndsBeforeTheScreenTurnsBlack) {
   bool configured = false;
   t.steps.readConfiguration = [&](shell::Tutor&) { configured = true; };
   const auto run = platform::RunHeadless(p, [&t](platform::Platform&) { return shell::RunTutor(t, {"NOTEST"}); });
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kit::kFatalExitCode);
   EXPECT_FALSE(configured);
   EXPECT_EQ(p.NowMs(), 200);
+}
+
+// Every end with a fatal message exits with the one code a script can
+// test; the course's own faults end so wherever they are met.
+TEST_F(WholeProgramTest, FatalMessagesEndWithTheFatalExitCode) {
+  struct Case {
+    const char* name;
+    std::string course;  // empty: no exercise file
+    bool faultInTheMenu;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"no exercise file", "", false, "Nenalezen soubor se cvičeními: Cviceni.VX2"},
+      {"too few lessons", Course(Numbered(9)), false, "Počet lekcí v souboru musí být v rozmezí 10..236"},
+      {"text before the first separator", "x\r\n" + Course(Numbered(10)), false, "musí začínat oddělovačem"},
+      {"a fault met later", Course(Numbered(10)), true, "(porucha)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("Cviceni.VX2");
+    std::filesystem::remove("Cvic_idx.VX2");
+    if (!c.course.empty()) WriteRaw("Cviceni.VX2", c.course);
+    RecordingPlatform p;
+    for (int i = 0; i < 6; ++i) p.Press(' ', 1000);
+    shell::Tutor t(p);
+    shell::InstallSubsystems(t);
+    t.steps.hardwareTest = nullptr;
+    t.steps.readConfiguration = nullptr;
+    t.steps.showStartupBest = nullptr;
+    if (c.faultInTheMenu) {
+      t.steps.logIn = [](shell::Tutor&) { throw course_data::CourseFault(Cp("porucha")); };
+    }
+    const auto run = platform::RunHeadless(p, [&t](platform::Platform&) { return shell::RunTutor(t, {"NOTEST"}); });
+    EXPECT_EQ(run.exitCode, kit::kFatalExitCode) << run.runErrorReport;
+    bool shown = false;
+    for (const auto& wait : p.waits) shown = shown || Contains(wait.screen, c.shows);
+    EXPECT_TRUE(shown);
+  }
+}
+
+TEST_F(WholeProgramTest, TheNormalEndAndTheUsersInterruptionExitWithZero) {
+  for (bool interrupt : {false, true}) {
+    platform::HeadlessPlatform p;
+    if (interrupt) {
+      p.PressAt(5000, 127);
+    } else {
+      for (int i = 0; i < 5; ++i) p.Press(' ', 1000);
+    }
+    const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return StartUpAndEnd(q, {"NOTEST"}); });
+    EXPECT_EQ(run.exitCode, 0) << interrupt;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionAreAnsweredWithoutStarting) {
+  for (const char* ask : {"--help", "-h"}) {
+    const auto answer = shell::CommandLineAnswer({"DATA", ask});
+    ASSERT_TRUE(answer) << ask;
+    EXPECT_EQ(answer->rfind("Použití: tutor [adresář ...] [NOTEST]\n", 0), 0u);
+    for (const char* topic : {"NOTEST", "Ctrl+Backspace", "README.md", "Návratový kód"})
+      EXPECT_TRUE(Contains(*answer, topic)) << topic;
+  }
+  const auto version = shell::CommandLineAnswer({"--version"});
+  ASSERT_TRUE(version);
+  EXPECT_EQ(*version, "tutor (Vortaxa II) 2.1\n");
+  EXPECT_FALSE(shell::CommandLineAnswer({"DATA", "NOTEST"}));
+  EXPECT_FALSE(shell::CommandLineAnswer({}));
+}
+
+#ifdef TUTOR_BINARY
+TEST(CommandLine, TheProgramPrintsItsHelpAndEndsWithZero) {
+  const std::string command = std::string(TUTOR_BINARY) + " --help </dev/null 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(out.rfind("Použití: tutor", 0), 0u) << out;
+}
+#endif
+
+// The start directory is named on disk in characters code page 852 lacks:
+// the course still finds its way back to it.
+TEST_F(WholeProgramTest, AStartDirectoryOutsideTheCodePageIsReturnedTo) {
+  const std::filesystem::path odd = root_ / "日本語";
+  std::filesystem::create_directories(odd / "DATA");
+  std::filesystem::copy_file("Cviceni.VX2", odd / "Cviceni.VX2");
+  std::filesystem::current_path(odd);
+  platform::HeadlessPlatform p;
+  for (int i = 0; i < 5; ++i) p.Press(' ', 1000);
+  const auto run = platform::RunHeadless(p, [](platform::Platform& q) { return StartUpAndEnd(q, {"DATA", "NOTEST"}); });
+  EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
+  EXPECT_EQ(std::filesystem::current_path(), odd);
+  EXPECT_TRUE(std::filesystem::exists(odd / "Cvic_idx.VX2"));
+}
+
+// A start directory removed under the program is an error, never the root.
+TEST_F(WholeProgramTest, AStartDirectoryThatIsGoneIsARunTimeError) {
+  const bool rootHadSetup = std::filesystem::exists("/Setup.VX2");
+  std::filesystem::create_directories(root_ / "gone");
+  std::filesystem::current_path(root_ / "gone");
+  std::filesystem::remove(root_ / "gone");
+  platform::HeadlessPlatform p;
+  shell::Tutor t(p);
+  shell::InstallSubsystems(t);
+  const auto run = platform::RunHeadless(p, [&t](platform::Platform&) { return shell::RunTutor(t, {"NOTEST"}); });
+  std::filesystem::current_path(root_);
+  EXPECT_EQ(run.exitCode, 3) << run.runErrorReport;
+  if (!rootHadSetup) {
+    EXPECT_FALSE(std::filesystem::exists("/Setup.VX2"));
+  }
+}
+
+// The configured colours go onto the adapter and what it shows is read
+// back for the splash's fade.
+TEST_F(WholeProgramTest, TheConfiguredPaletteGoesOnTheAdapter) {
+  std::string setup;
+  for (const std::string& line : course_data::DefaultSetupLines())
+    setup += (line == "7 56 63 0 60 4 " ? std::string("1 2  3 4 5 300 ") : line) + "\r\n";
+  WriteRaw("Setup.VX2", setup);
+  WriteRaw("standardní", "title\r\n{\r\n");
+  platform::HeadlessPlatform p;
+  shell::Tutor t(p);
+  shell::InstallSubsystems(t);
+  t.steps.readConfiguration(t);
+  const std::array<uint8_t, 6> values = {1, 2, 3, 4, 5, 300 & 0xFF};
+  EXPECT_EQ(t.colours.paletteValue, values);
+  const std::array<int, 6> colourNumbers = {7, 8, 15, 0, 12, 4};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(p.video.palette[colourNumbers[i]], values[i]);
+    EXPECT_EQ(t.colours.shown[i], p.video.dac[values[i]]);
+  }
+  // Colour numbers outside the six keep the standard palette.
+  EXPECT_EQ(p.video.palette[1], platform::kStandardPalette[1]);
+  // Palette value 3 is cyan in the standard DAC.
+  EXPECT_EQ(t.colours.shown[2], (platform::Rgb6{0, 42, 42}));
 }
 
 }  // namespace
