@@ -264,8 +264,8 @@ TEST_F(CourseBuilderTest, DrillLettersCanBeChosen) {
 
 // The builder as a teacher runs it.
 int RunBuilder(const std::filesystem::path& source, const std::filesystem::path& output,
-               const std::filesystem::path& log) {
-  const std::string command = std::string("'") + COURSE_BUILDER_EXE + "' '" + source.string() +
+               const std::filesystem::path& log, const std::string& options = "--jen-format") {
+  const std::string command = std::string("'") + COURSE_BUILDER_EXE + "' " + options + " '" + source.string() +
                               "' '" + output.string() + "' >'" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -285,6 +285,20 @@ TEST_F(CourseBuilderTest, ProgramWritesTheFileOrRefusesAndKeepsTheOldOne) {
   EXPECT_NE(ReadFileBytes(root_ / "log.txt").find("'ř' (lekce 28)"), std::string::npos) << ReadFileBytes(root_ / "log.txt");
   EXPECT_EQ(ReadFileBytes(output), course_builder::ExerciseFileBytes(course.lessons));
   EXPECT_FALSE(std::filesystem::exists(output.string() + ".tmp"));
+}
+
+TEST_F(CourseBuilderTest, ProgramRefusesACourseThatMissesTheCourseFigures) {
+  // Well formed, but lesson 2 never practises s and l.
+  WriteCourse(10);
+  Flush();
+  const auto output = root_ / "Cviceni.VX2";
+  EXPECT_EQ(RunBuilder(root_, output, root_ / "log.txt", ""), 1);
+  const std::string log = ReadFileBytes(root_ / "log.txt");
+  EXPECT_NE(log.find("lekce 2: zavádí 's', ale píše ho jen 0krát"), std::string::npos) << log;
+  EXPECT_FALSE(std::filesystem::exists(output));
+  // The report shows the figures all the same.
+  EXPECT_EQ(RunBuilder(root_, output, root_ / "log.txt", "--report"), 1);
+  EXPECT_NE(ReadFileBytes(root_ / "log.txt").find("Nové znaky"), std::string::npos);
 }
 
 }  // namespace
