@@ -25,7 +25,7 @@ struct Bytes {
   size_t size = 0;
   void Set(std::string_view s) {
     size = std::min(s.size(), data.size());
-    std::memcpy(data.data(), s.data(), size);
+    if (size > 0) std::memcpy(data.data(), s.data(), size);
   }
 };
 
