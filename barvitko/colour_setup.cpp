@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/cp852.h"
+#include "platform/keys.h"
 #include "screen_kit/colours.h"
 
 namespace barvitko {
@@ -138,7 +139,7 @@ void ApplyValues(platform::Platform& p, const ColourValues& values) {
 KeyResult ApplyKey(ColourValues& values, uint8_t key, bool extended) {
   auto up = [](uint8_t& v) { v = v == 63 ? 0 : v + 1; };
   auto down = [](uint8_t& v) { v = v == 0 ? 63 : v - 1; };
-  constexpr uint8_t kF1 = 59, kF10 = 68, kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
+  using namespace platform::scan;
   if (!extended) {
     if (key == 13) return KeyResult::Save;
     if (key == 27) return KeyResult::Abort;

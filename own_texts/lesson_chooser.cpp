@@ -5,6 +5,7 @@
 
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
+#include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/colours.h"
 #include "screen_kit/screen_kit.h"
@@ -19,10 +20,8 @@ using platform::TextScreen;
 constexpr int kPerColumn = 20, kPerPage = 59, kSecondPage = 60, kBarWidth = 22, kTitleLength = 14;
 constexpr int kFieldCol = 47, kFieldRow = 7, kFieldWidth = 4, kFieldMax = 3;
 
-enum : uint8_t {
-  kEnter = 13, kEsc = 27, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
-  kPgDn = 81, kCtrlPgDn = 118, kCtrlPgUp = 132,
-};
+using namespace platform::scan;
+constexpr uint8_t kEnter = 13, kEsc = 27;
 
 uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
 

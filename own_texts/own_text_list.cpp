@@ -5,6 +5,7 @@
 
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
+#include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/colours.h"
 #include "screen_kit/screen_kit.h"
@@ -21,10 +22,8 @@ constexpr int kNameCol = 63, kNameWidth = 14;
 constexpr uint8_t kBarAttr = 0x0F, kPlainAttr = 0x78, kDeleteBarAttr = 0x8F;
 constexpr int kFieldCol = 42, kFieldRow = 13, kFieldWidth = 9, kFieldMax = 8;
 
-enum : uint8_t {
-  kCtrlN = 14, kCtrlT = 20, kEnter = 13, kEsc = 27,
-  kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kDel = 83,
-};
+using namespace platform::scan;
+constexpr uint8_t kCtrlN = 14, kCtrlT = 20, kEnter = 13, kEsc = 27;
 
 uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
 
