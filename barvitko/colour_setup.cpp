@@ -72,8 +72,6 @@ void PaintFrame(TextScreen& s, const Box& b) {
   for (int row = b.top; row <= b.bottom; ++row) Paint(s, b.right, row, 1, On7(8));
 }
 
-void Touch(platform::Platform& p) { ++p.video.revision; }
-
 }  // namespace
 
 const std::array<Preset, 5>& Presets() {
@@ -133,7 +131,6 @@ void ShowValues(platform::Platform& p, int row, const ColourValues& values) {
 void ApplyValues(platform::Platform& p, const ColourValues& values) {
   for (size_t i = 0; i < values.size(); ++i) p.video.palette[kit::kRoleColour[i]] = values[i];
   p.video.border = values[0];
-  Touch(p);
 }
 
 KeyResult ApplyKey(ColourValues& values, uint8_t key, bool extended) {
@@ -177,7 +174,6 @@ KeyResult ApplyKey(ColourValues& values, uint8_t key, bool extended) {
 int RunBarvitko(platform::Platform& p) {
   TextScreen& s = p.screen;
   p.video.cursorVisible = false;
-  Touch(p);
   PrepareSetupFile();
   DrawTestCard(p);
   const ColourValues readValues = ReadColourValues();
@@ -209,7 +205,6 @@ int RunBarvitko(platform::Platform& p) {
   s.SetTextAttr(0x07);
   s.ClrScr();
   p.video.border = 0;
-  Touch(p);
   p.SetTextMode3();
   p.DropKeys();
   return 0;
