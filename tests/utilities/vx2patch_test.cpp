@@ -40,6 +40,17 @@ TEST(Vx2patchTest, RepairsTheLineStructureOfARecord) {
       {"password beginning with I", "Jan\r\nI#=I\r\n 5. 3. 97\r\n" + kBlock1 + "#I",
        "Jan\r\nI#=I\r\n 5. 3. 97\r\n" + kBlock1 + "#I"},
       {"stray attempt marks on lines of their own", kHeader + "#I\r\nI\r\nI", kHeader + "#I"},
+      // Lone CR and lone LF line ends are line ends too: nothing joined.
+      {"lone CR line ends", "Jan\rpw\r 5. 3. 97\r#III\r%0.85\r>163\r=0.38\r#II",
+       "Jan\rpw\r 5. 3. 97\r#III\r%0.85\r>163\r=0.38\r#II"},
+      {"lone CR before the open attempt line", kHeader + kBlock1.substr(0, kBlock1.size() - 2) + "\r#II",
+       kHeader + kBlock1.substr(0, kBlock1.size() - 2) + "\r#II"},
+      {"lone LF line ends", "Jan\npw\n 5. 3. 97\n#III\n%0.85\n>163\n=0.38\n#II",
+       "Jan\npw\n 5. 3. 97\n#III\n%0.85\n>163\n=0.38\n#II"},
+      {"lone LF after a variation line", "Jan\npw\n 5. 3. 97\n#III\n%0.85\n>163\n=0.38\n",
+       "Jan\npw\n 5. 3. 97\n#III\n%0.85\n>163\n=0.38\n"},
+      {"lone LF records with joined markers", "Jan\npw\n 5. 3. 97\n#III%0.85\n>163=0.38\n",
+       "Jan\npw\n 5. 3. 97\n#III\r\n%0.85\n>163\r\n=0.38\n"},
       {"empty file", "", "\r\n"},
       {"line ends only", "\r\r\r\r\n", "\r\r\r"},
   };
