@@ -1,6 +1,5 @@
 #include "shell/login.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "course_data/exercises.h"
@@ -99,7 +98,14 @@ std::string ReadHeaderOf(Tutor& t, const std::string& path) {
 void HideCursor(platform::Platform& p) {
   p.video.cursorStart = 30;
   p.video.cursorEnd = 31;
-  ++p.video.revision;
+  p.video.cursorVisible = false;
+}
+
+// Clears what was typed in a way the compiler keeps.
+void Wipe(std::string& typed) {
+  volatile char* bytes = typed.data();
+  for (size_t i = 0; i < typed.size(); ++i) bytes[i] = 0;
+  typed.clear();
 }
 
 // Asks for two new passwords until they match; nullopt after Esc.
@@ -178,6 +184,10 @@ bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
       if (entry.stored != storedPassword) kit::Terminate(p, Cp("Pokus o průnik"));
       const std::optional<std::string> fresh = NewPasswordTwice(p);
       if (!fresh) return abandon();
+      // Another workstation holding the record now is a collision, not
+      // the end of the program.
+      course_data::RecordHeader current;
+      if (IsCollision(course_data::TryReadRecordHeader(path, t.exercises.lessonCount, current))) throw Collision{};
       course_data::RewriteHeader(path, *fresh);
     }
 
@@ -319,7 +329,10 @@ PasswordEntry EnterPassword(platform::Platform& p) {
   WriteAt(p, kPasswordCol, kPasswordRow, blank);
   s.GotoXY(kPasswordCol, kPasswordRow);
 
+  // Room for the whole entry from the start, so no copy of it is left in
+  // memory freed by a reallocation.
   std::string typed;
+  typed.reserve(kPasswordLength + 1);
   PasswordEntry result;
   for (;;) {
     const uint8_t key = kit::ReadKeyChecked(p);
@@ -350,7 +363,7 @@ PasswordEntry EnterPassword(platform::Platform& p) {
   }
   if (!result.escaped) result.stored = course_data::ScramblePassword(typed);
   // The typed form goes no further than this function.
-  std::fill(typed.begin(), typed.end(), '\0');
+  Wipe(typed);
   return result;
 }
 

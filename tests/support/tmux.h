@@ -1,0 +1,69 @@
+// A real terminal for the tests of the real programs: tmux runs a shell in
+// an 80x25 window, the test types into it and reads the pane.
+#pragma once
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+inline std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+inline bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+inline std::string ShellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class TmuxSession {
+ public:
+  TmuxSession(const std::string& dir, const std::string& name)
+      : socket_(name + "-" + std::to_string(getpid())) {
+    Cmd("-f /dev/null new -d -x 80 -y 25 -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
+        ShellQuoted("cd " + ShellQuoted(dir) + " && PS1='$ ' exec sh"));
+    Cmd("set -g escape-time 0");
+  }
+  ~TmuxSession() { Cmd("kill-server"); }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  std::string Cmd(const std::string& args) const {
+    return RunCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+  }
+  void Keys(const std::string& keys) const { Cmd("send-keys " + keys); }
+  // Literal text, one key at a time with a pause after each, as a person
+  // types (the programs drop keys typed ahead at some prompts).
+  void Type(const std::string& text, int gapMs = 60) const {
+    for (char c : text) {
+      Cmd("send-keys -l " + ShellQuoted(std::string(1, c)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+    }
+  }
+  std::string Pane() const { return Cmd("capture-pane -p"); }
+
+  // Polls the pane until it shows text; a few seconds at most.
+  bool WaitFor(const std::string& text, int ms = 5000) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      if (Pane().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return false;
+  }
+
+ private:
+  std::string socket_;
+};
