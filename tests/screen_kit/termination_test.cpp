@@ -214,7 +214,7 @@ TEST(ShowSurprise, WritesThePercentageIntoTheText) {
   EXPECT_EQ(p.TextAt(30, 7, 16), "PŘEKVAPENÁ MESÁŽ");
   EXPECT_EQ(p.TextAt(30, 10, 40), "     V průběhu posledního opisování jste");
   EXPECT_EQ(p.TextAt(30, 11, 32), "překonal(a) můj osobní rekord o ");
-  EXPECT_EQ(p.TextAt(62, 11, 4), "1.17");  // window column 33
+  EXPECT_EQ(p.TextAt(62, 11, 8), "  1%, co");  // window columns 33-35, before the sign
   EXPECT_EQ(p.TextAt(30, 12, 34), "takhle prodat nějaké know-how? ;-)");
   EXPECT_EQ(p.TextAt(30, 14, 40), "     Jasně že si dělám psinu, ale stejně");
   EXPECT_EQ(p.TextAt(30, 15, 17), "mě to překvapilo.");
