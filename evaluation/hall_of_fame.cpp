@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/pictures.h"
+#include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
 
 namespace evaluation {
@@ -44,16 +45,6 @@ std::string Trimmed(std::string name) {
   return name;
 }
 
-void ShowCollision(platform::Platform& p) {
-  platform::TextScreen& s = p.screen;
-  kit::DrawFrame(p, 69, 1, 80, 3, 15, 8);
-  s.GotoXY(1, 1);
-  s.TextColor(0 + kBlink);
-  s.Write(" *kolize*");
-  s.FullWindow();
-  p.Delay(1000);
-}
-
 // The list of the file, made with the default list when there is none. A
 // workstation replacing the file right now is waited for.
 HallOfFameList ReadList(platform::Platform& p) {
@@ -67,7 +58,7 @@ HallOfFameList ReadList(platform::Platform& p) {
     if (code == 0) return list;
     if (code != platform::dos::kLockedElsewhere)
       throw platform::RunError(code, "Reset " + std::string(kHallOfFameFileName));
-    ShowCollision(p);
+    kit::ShowCollisionNotice(p);
   }
 }
 
@@ -127,7 +118,7 @@ void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typist
   if (lessonKind == 'R') {
     retryFlag = false;
     if (course_data::TryWriteHallOfFame(kHallOfFameFileName, list) != 0) {
-      ShowCollision(p);
+      kit::ShowCollisionNotice(p);
       retryFlag = true;
       return;
     }

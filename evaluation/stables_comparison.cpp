@@ -48,11 +48,11 @@ int64_t IndexLessonCount(std::string_view path) {
 // The stable's lesson count: its own index, else the start directory's
 // (startCount), else an index built here for it. The course of the
 // program keeps its own values: the build fills a library of its own.
-int64_t StableLessonCount(platform::Platform& p, int64_t startCount) {
+int64_t StableLessonCount(course_data::ExerciseProgress& progress, int64_t startCount) {
   if (const int64_t own = IndexLessonCount(kIndexName); own >= 0) return own;
   if (startCount >= 0) return startCount;
   course_data::ExerciseLibrary library;
-  do course_data::LoadExerciseIndex(p, library, ".\\");
+  do course_data::LoadExerciseIndex(progress, library, ".\\");
   while (library.retryFlag);
   const int64_t built = IndexLessonCount(library.indexPath);
   return built >= 0 ? built : 0;
@@ -99,7 +99,7 @@ StableStanding ScoreStable(int64_t lessonCount) {
 
 }  // namespace
 
-StablesComparison CompareStables(platform::Platform& p, std::string_view dataDirFull) {
+StablesComparison CompareStables(course_data::ExerciseProgress& progress, std::string_view dataDirFull) {
   const std::vector<std::string> lines =
       course_data::ReadStablesLines(course_data::kStablesFileName, kStableLineLength);
   const int64_t startCount = IndexLessonCount(kIndexName);
@@ -108,10 +108,10 @@ StablesComparison CompareStables(platform::Platform& p, std::string_view dataDir
   for (const std::string& line : lines) {
     if (static_cast<int>(result.stables.size()) >= kMaxStables) break;
     if (!visit.Enter(line)) {
-      result.unreachable.push_back(line);
+      if (!line.empty()) result.unreachable.push_back(line);
       continue;
     }
-    const int64_t lessonCount = StableLessonCount(p, startCount);
+    const int64_t lessonCount = StableLessonCount(progress, startCount);
     StableStanding stable = ScoreStable(lessonCount);
     stable.name = course_data::StableName(line);
     if (platform::dos::GetDir() == dataDirFull) {
@@ -128,7 +128,8 @@ StablesComparison CompareStables(platform::Platform& p, std::string_view dataDir
   return result;
 }
 
-void ShowStablesComparison(platform::Platform& p, std::string& startDir, std::string_view dataDirFull) {
+void ShowStablesComparison(platform::Platform& p, course_data::ExerciseProgress& progress, std::string& startDir,
+                           std::string_view dataDirFull) {
   platform::TextScreen& s = p.screen;
   s.FullWindow();
   s.ClrScr();
@@ -138,7 +139,7 @@ void ShowStablesComparison(platform::Platform& p, std::string& startDir, std::st
   kit::ParkCursor(p);
 
   startDir = platform::dos::GetDir();
-  const StablesComparison comparison = CompareStables(p, dataDirFull);
+  const StablesComparison comparison = CompareStables(progress, dataDirFull);
 
   kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
   s.ClrScr();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "course_data/exercise_progress.h"
 #include "platform/platform.h"
 
 namespace evaluation {
@@ -30,12 +31,13 @@ struct StablesComparison {
 // Reads the stables file in the current directory and visits each stable's
 // directory, taken relative to it; builds a stable's exercise index where
 // neither the stable nor the current directory has one. dataDirFull is the
-// full path of the typist's own data directory. The current directory is
-// the same afterwards.
-StablesComparison CompareStables(platform::Platform& p, std::string_view dataDirFull);
+// full path of the typist's own data directory; progress shows the build of
+// an index. The current directory is the same afterwards.
+StablesComparison CompareStables(course_data::ExerciseProgress& progress, std::string_view dataDirFull);
 
 // The whole screen, ending with ParkCursor and WaitKey. startDir is set to
 // the current directory, as the comparison goes out from it.
-void ShowStablesComparison(platform::Platform& p, std::string& startDir, std::string_view dataDirFull);
+void ShowStablesComparison(platform::Platform& p, course_data::ExerciseProgress& progress, std::string& startDir,
+                           std::string_view dataDirFull);
 
 }  // namespace evaluation

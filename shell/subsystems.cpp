@@ -91,7 +91,13 @@ void InstallSubsystems(Tutor& t) {
     evaluation::ShowHallOfFame(tutor.platform, tutor.dataDir, tutor.typistLetter, tutor.lessonKind, tutor.retryFlag);
   };
   steps.compareStables = [](Tutor& tutor) {
-    evaluation::ShowStablesComparison(tutor.platform, tutor.startDir, tutor.dataDirFull);
+    // A stable without an index gets one built from its exercise file.
+    ExerciseProgressScreen progress(tutor.platform);
+    try {
+      evaluation::ShowStablesComparison(tutor.platform, progress, tutor.startDir, tutor.dataDirFull);
+    } catch (const course_data::CourseFault& fault) {
+      kit::Terminate(tutor.platform, fault.Message(), kit::kFatalExitCode);
+    }
   };
 
   steps.loadExerciseIndex = [](Tutor& tutor) {
