@@ -11,6 +11,8 @@
 
 #include "course_data/attempt_stats.h"
 #include "course_data/char_table.h"
+#include "course_data/configuration.h"
+#include "course_data/exercise_progress.h"
 #include "course_data/exercises.h"
 #include "course_data/lesson_buffer.h"
 #include "platform/platform.h"
@@ -47,8 +49,13 @@ struct AttemptState {
   std::string ownTextPath;  // 'T': the chosen text file
 
   char typistLetter = 'A';
-  std::string typistName;  // CP852
+  std::string typistName;  // CP852, the record's name line
   std::string dataDir = ".\\";
+  // Shown by the verdict: the course-end estimate (month 1..12, 0 none,
+  // 13 done) and the recommendation the record holds now.
+  uint16_t estimateMonth = 0;
+  uint16_t estimateYear = 0;
+  int recommendedLesson = 0;
 
   bool soundOn = false;
   bool joinLines = false;
@@ -68,6 +75,10 @@ struct AttemptEnv {
   course_data::LessonLines lessonLines;
   const course_data::ExerciseLibrary& exercises;
   std::string textDir;  // own texts, ending in "\"
+  // The difficulty the limits are taken from.
+  const course_data::Configuration& configuration;
+  // Where loading a lesson shows its progress.
+  course_data::ExerciseProgress& progress;
 };
 
 // Where LoadLessonText and LoadLessonTitle take an own text or the

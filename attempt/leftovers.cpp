@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "attempt/replace_text.h"
+#include "course_data/typist_record.h"
 #include "platform/dos_files.h"
 #include "platform/dos_errors.h"
 #include "platform/errors.h"
@@ -14,6 +14,7 @@
 namespace attempt {
 namespace {
 
+constexpr std::string_view kTempName = "vx2$$$.$$$";
 constexpr int kFirstCode = 32;
 constexpr int kCodes = 256 - kFirstCode;  // 224
 constexpr int kNumbers = 4 + 3 * kCodes;
@@ -57,7 +58,7 @@ bool InRange(int64_t v, int64_t low, int64_t high) { return v >= low && v <= hig
 }  // namespace
 
 std::string LeftoversFileName(const AttemptState& s) {
-  return s.dataDir + "Pisar_" + s.typistLetter + "$.vx2";
+  return s.dataDir + course_data::LeftoversFileName(s.typistLetter);
 }
 
 void WriteLeftovers(const AttemptState& s) {
@@ -75,7 +76,7 @@ void WriteLeftovers(const AttemptState& s) {
   group([](const course_data::CharStat& st) { return static_cast<int64_t>(st.hits); });
   group([](const course_data::CharStat& st) { return static_cast<int64_t>(st.timeMs); });
   group([](const course_data::CharStat& st) { return static_cast<int64_t>(st.errors); });
-  ReplaceTextFile(LeftoversFileName(s), s.dataDir + "Pisar_" + s.typistLetter + "$.$$$", text);
+  platform::dos::ReplaceFileContent(LeftoversFileName(s), kTempName, text);
 }
 
 void ReadLeftovers(AttemptState& s) {

@@ -1,5 +1,5 @@
 // The leftovers of an interrupted next-lesson attempt: "Pisar_" + letter +
-// "$.vx2" in the data directory, seven CR LF lines (the line to resume
+// "$.VX2" in the data directory, seven CR LF lines (the line to resume
 // at, the keystrokes before it, the errors, the time in ms, then the hits,
 // times and errors of the codes 32..255, each number followed by a space).
 #pragma once

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "attempt/replace_text.h"
+#include "course_data/typist_record.h"
+#include "platform/dos_files.h"
 #include "platform/pascal_format.h"
 
 namespace attempt {
+namespace {
+constexpr std::string_view kTempName = "vx2$$$.$$$";
+}
 
 void ComputeMeasures(AttemptState& s) {
   const course_data::AttemptCounters& c = s.counters;
@@ -57,7 +61,7 @@ void RecordWeakSpot(AttemptState& s, std::string_view line, int p) {
 }
 
 std::string WeakSpotFileName(const AttemptState& s) {
-  return s.dataDir + "Pisar_" + s.typistLetter + "s.VX2";
+  return s.dataDir + course_data::WeakSpotFileName(s.typistLetter);
 }
 
 void WriteWeakSpotLesson(const AttemptState& s) {
@@ -71,7 +75,7 @@ void WriteWeakSpotLesson(const AttemptState& s) {
     for (size_t r = 0; r < repeats; ++r) content += a + " " + b + " ";
     content += "\r\n";
   }
-  ReplaceTextFile(WeakSpotFileName(s), s.dataDir + "Pisar_" + s.typistLetter + "s.$$$", content);
+  platform::dos::ReplaceFileContent(WeakSpotFileName(s), kTempName, content);
 }
 
 }  // namespace attempt

@@ -106,6 +106,8 @@ bool AwaitLineEnd(AttemptState& s, const AttemptEnv& env, int lineLength) {
 
 }  // namespace
 
+int KeystrokesOf(const course_data::CharTable& table, uint8_t ch) { return std::max<int>(1, table[ch].strokes); }
+
 int32_t PaceSpeed(const AttemptState& s) {
   const double secondsLeft = s.timeLimitS - ElapsedS(s);
   const double keysLeft = static_cast<double>(s.counters.textKeystrokes) - s.counters.typedKeystrokes;
@@ -156,9 +158,7 @@ void TypeLine(AttemptState& s, const AttemptEnv& env) {
 
   for (int pos = 1; pos <= static_cast<int>(line.size()); ++pos) {
     const uint8_t ch = static_cast<uint8_t>(line[static_cast<size_t>(pos - 1)]);
-    // A character the table gives no keystroke (a control code in an own
-    // text) counts as one: its time is divided by the count.
-    const int k = std::max<int>(1, table[ch].strokes);
+    const int k = KeystrokesOf(table, ch);  // the time is divided by it
 
     BlankSpaceBar(p);
     ShowAsciiCode(p, ch);

@@ -24,6 +24,10 @@ void TypeLine(AttemptState& s, const AttemptEnv& env);
 // -1 when no tick is due (the wait for a key may then block for good).
 int Metronome(AttemptState& s, platform::Platform& p);
 
+// The keystrokes a character costs by the table; a character the table
+// gives none (a control code in an own text) costs one.
+int KeystrokesOf(const course_data::CharTable& table, uint8_t ch);
+
 // The errors-left gauge for the attempt's allowance.
 void ShowErrorsLeft(const AttemptState& s, platform::Platform& p);
 

@@ -1,5 +1,6 @@
 #include "shell/tutor.h"
 
+#include "attempt/attempt_driver.h"
 #include "course_data/configuration.h"
 #include "course_data/course_fault.h"
 #include "course_data/exercises.h"
@@ -84,6 +85,35 @@ void InstallSubsystems(Tutor& t) {
   steps.chooseLesson = [](Tutor& tutor) {
     own_texts::RepeatLessonCommand(tutor.platform, {tutor.exercises, tutor.recommendedLesson}, tutor.lesson.lessonNo,
                                    tutor.commandDone);
+  };
+
+  steps.runAttempt = [](Tutor& tutor) {
+    attempt::AttemptState& a = tutor.attempt;
+    a.lessonKind = tutor.lessonKind;
+    a.lesson = tutor.lesson;
+    a.ownTextPath = tutor.ownTexts.chosen.ownTextPath;
+    a.typistLetter = tutor.typistLetter;
+    a.typistName = tutor.typistName;
+    a.dataDir = tutor.dataDir;
+    a.estimateMonth = tutor.estimateMonth;
+    a.estimateYear = tutor.estimateYear;
+    a.recommendedLesson = tutor.recommendedLesson;
+    a.soundOn = tutor.configuration.soundOn;
+    a.joinLines = tutor.configuration.joinLines;
+    a.hybridLineEnd = tutor.configuration.hybridLineEnd;
+    ExerciseProgressScreen progress(tutor.platform);
+    const attempt::AttemptEnv env{tutor.platform,  tutor.colours,
+                                  tutor.keyboard,  course_data::LessonLines(tutor.lessonLines.get()),
+                                  tutor.exercises, tutor.configuration.textDir,
+                                  tutor.configuration, progress};
+    try {
+      attempt::RunAttempt(a, env, tutor.attemptScreens);
+    } catch (const course_data::CourseFault& fault) {
+      kit::Terminate(tutor.platform, fault.Message(), kit::kFatalExitCode);
+    }
+    tutor.lesson = a.lesson;
+    tutor.recommendedLesson = a.recommendedLesson;
+    if (a.analysisAvailable) tutor.analysisAvailable = true;
   };
 
   steps.showStartupBest = [](Tutor& tutor) { evaluation::ShowStartupBest(tutor.platform); };

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "attempt/attempt_driver.h"
+#include "attempt/attempt_state.h"
 #include "course_data/char_table.h"
 #include "course_data/configuration.h"
 #include "course_data/exercises.h"
@@ -93,6 +95,11 @@ struct Tutor {
   // The own-text panel and the text chosen with 'T' (its lines are in
   // lessonLines, its title and line count in lesson, when commandDone).
   own_texts::OwnTexts ownTexts;
+
+  // The last typing attempt (counters, statistics, measures, limits) and
+  // what its result screens keep, for the menu's analyses 'Z' and 'C'.
+  attempt::AttemptState attempt;
+  attempt::AttemptScreens attemptScreens;
 
   char lessonKind = 0;  // the menu's command letter, upper case
   bool commandDone = false;

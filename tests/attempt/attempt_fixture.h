@@ -80,6 +80,8 @@ class AttemptFixture : public TempDirTest {
   course_data::KeyboardDefinition keyboard;
   kit::ScreenColours colours = kit::DefaultScreenColours();
   course_data::ExerciseLibrary library;
+  course_data::Configuration configuration;
+  course_data::SilentProgress progress;
   attempt::AttemptState s;
-  attempt::AttemptEnv env{p, colours, keyboard, lines, library, "\\"};
+  attempt::AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
 };

@@ -132,7 +132,7 @@ TEST_F(EngineTest, LineEndModes) {
     int n = 0;
     for (std::string_view line : c.text) lines.SetLine(++n, line);
     st.lesson.lastLine = static_cast<uint8_t>(n);
-    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\"};
+    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\", configuration, progress};
     q.Type(c.keys);
     attempt::DrawTypingScreen(q);
     attempt::TypeLesson(st, e);
@@ -169,7 +169,7 @@ TEST_F(EngineTest, LongPausesAddAtMostTheirCaps) {
     st.lessonKind = 'T';
     lines.SetLine(1, "ab");
     st.lesson.lastLine = 1;
-    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\"};
+    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\", configuration, progress};
     q.Press('a', 100).Press('b', c.pauseMs).Press(13);
     attempt::DrawTypingScreen(q);
     attempt::TypeLesson(st, e);
@@ -183,7 +183,7 @@ TEST_F(EngineTest, ATimeAcrossMidnightAddsFiveSecondsToTheCharacterAndNothingToT
   SessionPlatform q({23, 59, 59, 900});
   lines.SetLine(1, "ab");
   s.lesson.lastLine = 1;
-  attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\"};
+  attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\", configuration, progress};
   q.Press('a', 50).Press('b', 200).Press(13);
   attempt::TypeLesson(s, e);
   EXPECT_EQ(s.charStats['b'].timeMs, 5000);
@@ -221,7 +221,7 @@ TEST_F(EngineTest, PaceGauge) {
     st.counters.textKeystrokes = c.textKeystrokes;
     lines.SetLine(1, "ab");
     st.lesson.lastLine = 1;
-    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\"};
+    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\", configuration, progress};
     q.Press('a', 100).Press('b', 100);
     attempt::DrawTypingScreen(q);
     EXPECT_THROW(attempt::TypeLesson(st, e), platform::ScriptExhausted);  // at the line end
@@ -262,7 +262,7 @@ TEST_F(EngineTest, TheMetronomeIsSilentWithoutSoundOrAbove200) {
     st.lessonKind = 'T';
     lines.SetLine(1, "a");
     st.lesson.lastLine = 1;
-    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\"};
+    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\", configuration, progress};
     q.Press('a', 10000).Press(13);
     attempt::TypeLesson(st, e);
     EXPECT_TRUE(q.sounds.empty());
@@ -301,7 +301,7 @@ TEST_F(EngineTest, EscAndCtrlBackspaceLeaveWhatEachLeaves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove("Pisar_A$.vx2");
+    std::filesystem::remove("Pisar_A$.VX2");
     std::filesystem::remove("Pisar_As.VX2");
     SessionPlatform q;
     attempt::AttemptState st;
@@ -311,7 +311,7 @@ TEST_F(EngineTest, EscAndCtrlBackspaceLeaveWhatEachLeaves) {
     lines.SetLine(1, "abc defg");
     lines.SetLine(2, "hi");
     st.lesson.lastLine = 2;
-    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\"};
+    attempt::AttemptEnv e{q, colours, keyboard, lines, library, "\\", configuration, progress};
     for (uint8_t k : c.keys) q.Press(k, k == 'c' || k == 'f' ? 2500 : 100);
     attempt::DrawTypingScreen(q);
     bool exited = false;
@@ -323,9 +323,9 @@ TEST_F(EngineTest, EscAndCtrlBackspaceLeaveWhatEachLeaves) {
     }
     EXPECT_EQ(exited, c.exits);
     EXPECT_EQ(st.counters.attemptAborted, c.aborted);
-    EXPECT_EQ(Exists("Pisar_A$.vx2"), c.leftovers);
+    EXPECT_EQ(Exists("Pisar_A$.VX2"), c.leftovers);
     if (c.leftovers) {
-      const std::vector<std::string> saved = CrLfLines(ReadRaw("Pisar_A$.vx2"));
+      const std::vector<std::string> saved = CrLfLines(ReadRaw("Pisar_A$.VX2"));
       ASSERT_EQ(saved.size(), 7u);
       EXPECT_EQ(saved[0], c.resumeLine);
       EXPECT_EQ(saved[1], c.keystrokesBefore);
@@ -354,7 +354,7 @@ TEST_F(EngineTest, TheEndOfTheSessionWhileTypingLeavesTheLeftovers) {
   } catch (const platform::ProgramExit& e) {
     EXPECT_EQ(e.exitCode, 129);
   }
-  const std::vector<std::string> saved = CrLfLines(ReadRaw("Pisar_A$.vx2"));
+  const std::vector<std::string> saved = CrLfLines(ReadRaw("Pisar_A$.VX2"));
   ASSERT_EQ(saved.size(), 7u);
   EXPECT_EQ(saved[0], "2");
   EXPECT_EQ(saved[1], "2");
@@ -363,20 +363,20 @@ TEST_F(EngineTest, TheEndOfTheSessionWhileTypingLeavesTheLeftovers) {
 
 TEST_F(EngineTest, ANextLessonTypedToItsEndDeletesItsLeftovers) {
   s.lessonKind = 'D';
-  WriteRaw("Pisar_A$.vx2", "1\r\n");
+  WriteRaw("Pisar_A$.VX2", "1\r\n");
   Lesson({"ab"});
   p.Type("ab\r");
   Run();
-  EXPECT_FALSE(Exists("Pisar_A$.vx2"));
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
 }
 
 TEST_F(EngineTest, AResumeBeyondTheLastLineTypesNothingAndDeletesTheLeftovers) {
   s.lessonKind = 'D';
-  WriteRaw("Pisar_A$.vx2", "5\r\n");
+  WriteRaw("Pisar_A$.VX2", "5\r\n");
   Lesson({"ab"});
   s.firstLine = 5;
   Run();  // asks for no key
-  EXPECT_FALSE(Exists("Pisar_A$.vx2"));
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
   EXPECT_EQ(s.counters.attemptKeystrokes, 0);
 }
 

@@ -55,11 +55,11 @@ TEST_F(LeftoversTest, WrittenAndReadBack) {
   s.charStats[31] = {9, 9, 9};  // below 32: not part of the file
   attempt::WriteLeftovers(s);
 
-  const std::string text = ReadRaw("Pisar_K$.vx2");
+  const std::string text = ReadRaw("Pisar_K$.VX2");
   std::string zeros;
   for (int i = 0; i < 222; ++i) zeros += "0 ";
   EXPECT_EQ(text, "3\r\n43\r\n4\r\n12345\r\n5 " + zeros + "2 \r\n600 " + zeros + "300 \r\n1 " + zeros + "2 \r\n");
-  EXPECT_EQ(Names("."), std::vector<std::string>{"Pisar_K$.vx2"});
+  EXPECT_EQ(Names("."), std::vector<std::string>{"Pisar_K$.VX2"});
 
   AttemptState r = Garbage();
   r.typistLetter = 'K';
@@ -72,7 +72,7 @@ TEST_F(LeftoversTest, WrittenAndReadBack) {
   EXPECT_EQ(r.charStats[' '].timeMs, 600);
   EXPECT_EQ(r.charStats[255].errors, 2);
   EXPECT_EQ(r.charStats['x'].hits, 0);
-  EXPECT_TRUE(Exists("Pisar_K$.vx2")) << "kept until the lesson is typed to its end";
+  EXPECT_TRUE(Exists("Pisar_K$.VX2")) << "kept until the lesson is typed to its end";
 }
 
 TEST_F(LeftoversTest, NoFileStartsFromZeroAndAnEmptyOneIsDeleted) {
@@ -104,17 +104,17 @@ TEST_F(LeftoversTest, ADamagedFileIsNotUsedAndStaysForTheNextInterruption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteRaw("Pisar_A$.vx2", c.text);
+    WriteRaw("Pisar_A$.VX2", c.text);
     AttemptState s = Garbage();
     attempt::ReadLeftovers(s);
     EXPECT_TRUE(s.leftoversDiscarded);
     ExpectZero(s);
-    EXPECT_EQ(ReadRaw("Pisar_A$.vx2"), c.text);
+    EXPECT_EQ(ReadRaw("Pisar_A$.VX2"), c.text);
   }
 }
 
 TEST_F(LeftoversTest, ALineBeyondTheLessonIsTakenAsWritten) {
-  WriteRaw("Pisar_A$.vx2", File("200\r\n10\r\n1\r\n5000\r\n", 3));
+  WriteRaw("Pisar_A$.VX2", File("200\r\n10\r\n1\r\n5000\r\n", 3));
   AttemptState s;
   attempt::ReadLeftovers(s);
   EXPECT_FALSE(s.leftoversDiscarded);

@@ -1,0 +1,240 @@
+#include "attempt/attempt_driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "attempt/leftovers.h"
+#include "attempt/measures.h"
+#include "attempt/typing_engine.h"
+#include "attempt/typing_screen.h"
+#include "course_data/exercises.h"
+#include "course_data/typist_record.h"
+#include "evaluation/hall_of_fame.h"
+#include "evaluation/limits.h"
+#include "platform/cp852.h"
+#include "platform/pascal_format.h"
+#include "screen_kit/screen_kit.h"
+#include "screen_kit/termination.h"
+
+namespace attempt {
+namespace {
+
+using platform::Cp;
+using platform::Platform;
+
+constexpr uint8_t kEnter = 13, kEsc = 27;
+
+// Speeds of the five typists of the estimates.
+constexpr int kLevelSpeed[5] = {70, 120, 190, 260, 310};
+
+// A box with its text window; the window is the full screen again after.
+template <typename Fill>
+void Box(Platform& p, int left, int top, int right, int bottom, Fill fill) {
+  kit::DrawFrame(p, left, top, right, bottom, WHT, DGR);
+  fill(p.screen);
+  p.screen.FullWindow();
+}
+
+// Lines of a box from its first inside row, in the colour given.
+void Line(platform::TextScreen& s, int row, std::string_view utf8, int colour) {
+  s.TextColor(colour);
+  s.GotoXY(1, row);
+  s.Write(Cp(utf8));
+}
+
+void PutAt(platform::TextScreen& s, int col, int row, std::string_view bytes, int colour) {
+  s.TextColor(colour);
+  s.GotoXY(col, row);
+  s.Write(bytes);
+}
+
+std::string CtrlBackspaceLabel() { return Cp("<^") + static_cast<char>(kArrowLeft) + Cp("─>"); }
+
+// Leading, then trailing spaces; a line of spaces only becomes empty.
+std::string_view Trimmed(std::string_view line) {
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const size_t last = line.find_last_not_of(' ');
+  return line.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool FewForm(int n) { return n >= 2 && n <= 4; }
+
+void DrawStatusScreen(Platform& p) {
+  platform::TextScreen& s = p.screen;
+  s.FullWindow();
+  s.TextBackground(LGR);
+  s.TextColor(DGR);
+  s.ClrScr();
+  kit::DrawFrame(p, 2, 1, 79, 25, DGR, WHT);
+  s.FullWindow();
+  Box(p, 5, 2, 76, 4, [](platform::TextScreen& w) {
+    Line(w, 1, " STATUS:  Veškeré informace potřebné pro opisování nahrány do paměti.", BLK);
+  });
+  Box(p, 5, 5, 60, 19, [](platform::TextScreen& w) {
+    Line(w, 1, " Lekce k opisování:                │ Délka:     řádek", DGR);
+    Line(w, 2, " ────────────────────────────────────────────────────", DGR);
+    Line(w, 3, " ODHAD ČASOVÉ NÁROČNOSTI:", BLK);
+    Line(w, 5, " Naprostý začátečník (70 úh./min.) ........... minut", DGR);
+    Line(w, 7, " Začátečník (120 úh./min.) ................... minut", DGR);
+    Line(w, 9, " Středně pokročilý (190 úh./min.) ............ minut", DGR);
+    Line(w, 11, " Pokročilý (260 úh./min.) .................... minut", DGR);
+    Line(w, 13, " Ultra pokročilý :-) (310 úh./min.) .......... minut", DGR);
+  });
+  Box(p, 63, 5, 76, 9, [](platform::TextScreen& w) {
+    Line(w, 1, " JDU NA TO!", BLK);
+    Line(w, 2, " ──────────", DGR);
+    Line(w, 3, "  <Enter>", DGR);
+  });
+  Box(p, 63, 10, 76, 14, [](platform::TextScreen& w) {
+    Line(w, 1, " Vzdávám se", BLK);
+    Line(w, 2, " ──────────", DGR);
+    Line(w, 3, "   <Esc>", DGR);
+  });
+  Box(p, 63, 15, 76, 19, [](platform::TextScreen& w) {
+    Line(w, 1, " !! BOSS !!", BLK);
+    Line(w, 2, " ──────────", DGR);
+    w.GotoXY(1, 3);
+    w.Write("   " + CtrlBackspaceLabel());
+  });
+  Box(p, 5, 20, 76, 24, [](platform::TextScreen& w) {
+    Line(w, 1, " <Enter> ... ihned začnete opisovat text cvičení (a co taky jiného?)", DGR);
+    Line(w, 2, " <Esc>   ... návrat do hlavního menu s možností výběru nové aktivity", DGR);
+    w.GotoXY(1, 3);
+    w.Write(" " + CtrlBackspaceLabel() + Cp("   ... okamžitý návrat do DOSu (šéf/maminka za dveřmi) ... ;-)"));
+  });
+}
+
+void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
+  Platform& p = env.platform;
+  platform::TextScreen& scr = p.screen;
+  course_data::AttemptCounters& c = s.counters;
+  c = {};
+  s.firstLine = 1;
+  for (int code = 32; code <= 255; ++code) s.charStats[code] = {};
+  s.measures = {};
+  s.leftoversDiscarded = false;
+  if (s.lessonKind == 'D') ReadLeftovers(s);
+
+  const int lastLine = s.lesson.lastLine;
+  scr.FullWindow();
+  PutAt(scr, 26, 6, s.lesson.lessonTitle, BLK);
+  // A resumption beyond the last line has no line left to type.
+  const int lines = std::max(0, lastLine - s.firstLine + 1);
+  PutAt(scr, 50, 6, platform::IntStr(lines, 3), BLK);
+  if (s.firstLine > 1) PutAt(scr, 32, 6, Cp(" (pokr.)"), BLK);
+  if (FewForm(lines)) PutAt(scr, 57, 6, "ky", DGR);
+  if (s.leftoversDiscarded)
+    PutAt(scr, 6, 9, Cp(" Uložené přerušení je poškozené: začíná se 1. řádkem."), LRD);
+
+  for (int n = s.firstLine; n <= lastLine; ++n) {
+    const std::string_view line = env.lessonLines.Line(n);
+    if (line.empty()) continue;
+    const std::string trimmed(Trimmed(line));
+    env.lessonLines.SetLine(n, trimmed);
+    for (char ch : trimmed) c.textKeystrokes += KeystrokesOf(env.keyboard.charTable, static_cast<uint8_t>(ch));
+    if (s.joinLines) c.textKeystrokes += 1;
+  }
+
+  for (int k = 1; k <= 5; ++k) {
+    const int64_t minutes = platform::RoundHalfEven(static_cast<double>(c.textKeystrokes) / kLevelSpeed[k - 1]);
+    const std::string number = " " + platform::IntStr(minutes);
+    PutAt(scr, 52 - static_cast<int>(number.size()), 8 + 2 * k, number, BLK);
+    PutAt(scr, 58, 8 + 2 * k, minutes == 1 ? "a" : FewForm(static_cast<int>(minutes)) ? "y" : " ", DGR);
+  }
+
+  s.limits = evaluation::LessonLimits(s.lesson.lessonNo, env.exercises.lessonCount, env.configuration);
+  const double keystrokes = static_cast<double>(c.textKeystrokes) + c.attemptKeystrokes;
+  // Only the errors-left gauge reads the allowance: more than 255 shows as 255.
+  const double allowed = std::trunc(keystrokes * s.limits.maxErrorPct / 100);
+  s.allowedErrors = static_cast<uint8_t>(std::clamp(allowed, 0.0, 255.0));
+  const double perSecond = std::max<int>(1, s.limits.minSpeed) / 60.0;
+  s.timeLimitS = static_cast<int32_t>(std::min<int64_t>(platform::RoundHalfEven(keystrokes / perSecond), INT32_MAX));
+  kit::ParkCursor(p);
+}
+
+void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens) {
+  Platform& p = env.platform;
+  course_data::LoadLessonText(env.progress, env.exercises, s.lessonKind, s.lesson, env.lessonLines, OwnFilesOf(s, env));
+  s.lesson.lessonTitle =
+      course_data::LoadLessonTitle(env.exercises, s.lessonKind, s.lesson.lessonNo, OwnFilesOf(s, env));
+  DrawStatusScreen(p);
+  PrepareAttempt(s, env);
+
+  p.DropKeys();
+  for (;;) {
+    const uint8_t key = p.ReadKey();
+    if (key == kEnter) break;
+    if (key == kEsc) {
+      s.counters.attemptAborted = true;
+      return;
+    }
+    if (key == kit::kCtrlBackspace) kit::TerminateByUser(p);
+  }
+
+  p.screen.FullWindow();
+  p.screen.ClrScr();
+  DrawTypingScreen(p);
+  if (env.keyboard.keyboardPictureLines > 0) DrawKeyboardPicture(p, env.keyboard);
+  TypeLesson(s, env);
+
+  const bool aborted = s.counters.attemptAborted;
+  if (aborted) {
+    s.forceVariation = true;
+    ComputeMeasures(s);
+    WriteWeakSpotLesson(s);
+    if (s.lessonKind == 'D') WriteLeftovers(s);
+  }
+  s.forceVariation = true;
+  ComputeMeasures(s);
+  WriteWeakSpotLesson(s);
+  const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  if (s.lessonKind == 'D' && !aborted) course_data::AppendResult(recordPath, s.measures, s.limits);
+
+  evaluation::ResultsInput results{env.keyboard.charTable, s.charStats};
+  results.attemptKeystrokes = s.counters.attemptKeystrokes;
+  results.measures = s.measures;
+  results.limits = s.limits;
+  results.lessonNo = s.lesson.lessonNo;
+  results.lessonKind = s.lessonKind;
+  results.storedRecommendation = s.recommendedLesson;
+  results.openedAfterAttempt = true;
+  results.recordPath = recordPath;
+  evaluation::ShowResults(p, results, screens.results);
+  if (screens.results.recommendationStored) s.recommendedLesson = screens.results.weakestLesson;
+  p.video.blink = true;
+
+  kit::SurpriseCheck surprise;
+  surprise.aborted = aborted;
+  surprise.speed = s.measures.speed;
+  surprise.keystrokes = s.counters.attemptKeystrokes;
+  surprise.variation = s.measures.variation;
+  surprise.maxVariation = s.limits.maxVariation;
+  surprise.errorPct = s.measures.errorPct;
+  surprise.maxErrorPct = s.limits.maxErrorPct;
+  if (kit::SurpriseDue(surprise)) kit::ShowSurprise(p, env.colours, s.measures.speed);
+
+  evaluation::VerdictInput verdict;
+  verdict.typistName = s.typistName;
+  verdict.estimateMonth = s.estimateMonth;
+  verdict.estimateYear = s.estimateYear;
+  verdict.lessonNo = s.lesson.lessonNo;
+  verdict.lessonCount = env.exercises.lessonCount;
+  verdict.lessonTitle = s.lesson.lessonTitle;
+  verdict.measures = s.measures;
+  verdict.limits = s.limits;
+  verdict.attemptAborted = aborted;
+  verdict.recordPath = recordPath;
+  char kind = s.lessonKind;
+  evaluation::ShowAttemptVerdict(p, verdict, kind, screens.verdict, s.dataDir, s.typistLetter);
+  evaluation::ShowHallOfFame(p, s.dataDir, s.typistLetter, s.lessonKind, screens.retryFlag);
+
+  s.analysisAvailable = true;
+}
+
+}  // namespace attempt

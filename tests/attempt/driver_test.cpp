@@ -1,0 +1,326 @@
+// Whole attempts on the headless back end: the status screen, typing,
+// the files an attempt leaves and the screens that follow, in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "attempt/attempt_driver.h"
+#include "attempt/leftovers.h"
+#include "course_data/exercise_progress.h"
+#include "course_data/exercises.h"
+#include "course_data/typist_record.h"
+#include "platform/cp852.h"
+#include "screen_kit/colours.h"
+#include "tests/support/course_files.h"
+#include "tests/support/recording_platform.h"
+
+namespace {
+
+using attempt::AttemptEnv;
+using attempt::AttemptState;
+
+// Lesson 1 of the course: three lines.
+const std::vector<std::string> kLesson1 = {"ab cd", "  ef gh  ", "ij"};
+
+class DriverTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::vector<::Lesson> course = Numbered(10);
+    course[0].lines = kLesson1;
+    WriteRaw("Cviceni.VX2", Course(course));
+    course_data::LoadExerciseIndex(progress, library, ".\\");
+    ASSERT_EQ(library.lessonCount, 10);
+    ASSERT_TRUE(course_data::CreateRecord("Pisar_A.VX2", "Novak", course_data::ScramblePassword("x"),
+                                          course_data::StartLine(1, 1, 26)));
+    record = ReadRaw("Pisar_A.VX2");
+  }
+
+  AttemptState Fresh(char kind) const {
+    AttemptState s;
+    s.lessonKind = kind;
+    s.typistLetter = 'A';
+    s.typistName = "Novak";
+    s.lesson.lessonNo = 0;  // lessons passed, as the menu counts them
+    return s;
+  }
+
+  // Runs one attempt; false when the script ran out first.
+  bool Attempt(AttemptState& s) {
+    AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+    try {
+      attempt::RunAttempt(s, env, screens);
+    } catch (const platform::ScriptExhausted&) {
+      return false;
+    }
+    return true;
+  }
+
+  // The first wait whose screen shows text, or -1.
+  int FirstWaitShowing(const std::string& utf8) const {
+    for (size_t i = 0; i < p.waits.size(); ++i)
+      if (Contains(p.waits[i].screen, utf8)) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::vector<uint8_t> block = std::vector<uint8_t>(course_data::LessonLines::kBytes);
+  course_data::LessonLines lines{block.data()};
+  RecordingPlatform p;
+  course_data::KeyboardDefinition keyboard;
+  kit::ScreenColours colours = kit::DefaultScreenColours();
+  course_data::ExerciseLibrary library;
+  course_data::Configuration configuration;
+  course_data::SilentProgress progress;
+  attempt::AttemptScreens screens;
+  std::string record;
+};
+
+constexpr const char* kResultsMark = "CELK. VÝSLEDKY V % MIN. POŽADAVKŮ";
+constexpr const char* kVerdictMark = "Schluss:";
+
+TEST_F(DriverTest, APassedNextLessonIsRecordedAndItsScreensFollowInOrder) {
+  AttemptState s = Fresh('D');
+  p.Press(13).Type("ab cd\ref gh\rij\r");
+  p.Press(13).Press(' ').Press(' ');  // results, verdict, hall of fame
+  ASSERT_TRUE(Attempt(s));
+  EXPECT_EQ(p.KeysLeft(), 0u);
+  EXPECT_EQ(s.lesson.lessonNo, 1);
+  EXPECT_FALSE(s.counters.attemptAborted);
+  EXPECT_TRUE(s.analysisAvailable);
+  EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
+
+  const int status = FirstWaitShowing("STATUS:");
+  const int results = FirstWaitShowing(kResultsMark);
+  const int verdict = FirstWaitShowing(kVerdictMark);
+  ASSERT_GE(status, 0);
+  EXPECT_LT(status, results);
+  EXPECT_LT(results, verdict);
+  EXPECT_LT(verdict, static_cast<int>(p.waits.size()) - 1);  // the hall of fame's wait is the last
+  EXPECT_FALSE(Contains(p.waits.back().screen, kVerdictMark));
+  EXPECT_TRUE(p.video.blink);
+  // The trimmed line was typed without its spaces.
+  EXPECT_EQ(lines.Line(2), "ef gh");
+}
+
+TEST_F(DriverTest, AFailedNextLessonGetsAnAttemptMark) {
+  AttemptState s = Fresh('D');
+  p.Press(13).Type("ab cd\ref gh\rij\r", 2000);  // 30 keystrokes a minute: too slow
+  p.Press(13).Press(' ').Press(' ');
+  ASSERT_TRUE(Attempt(s));
+  const std::vector<std::string> saved = course_data::ReadRecordLines("Pisar_A.VX2");
+  EXPECT_EQ(saved.back(), "#I");
+  EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 0);
+}
+
+TEST_F(DriverTest, EscOnTheStatusScreenDoesNothing) {
+  AttemptState s = Fresh('D');
+  p.Press(27);
+  ASSERT_TRUE(Attempt(s));
+  EXPECT_TRUE(s.counters.attemptAborted);
+  EXPECT_FALSE(s.analysisAvailable);
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  EXPECT_EQ(FirstWaitShowing(kResultsMark), -1);
+}
+
+TEST_F(DriverTest, EscWhileTypingKeepsTheLeftoversAndTheNextAttemptResumesThere) {
+  AttemptState s = Fresh('D');
+  p.Press(13).Type("ab cd\ref", 100).Press(27);
+  p.Press(13).Press(' ').Press(' ');
+  ASSERT_TRUE(Attempt(s));
+  EXPECT_TRUE(s.counters.attemptAborted);
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record) << "nothing recorded";
+  EXPECT_GE(FirstWaitShowing(kVerdictMark), 0) << "the results are still shown";
+  const std::string leftovers = ReadRaw("Pisar_A$.VX2");
+  ASSERT_EQ(leftovers.substr(0, leftovers.find("\r\n", 12)), "2\r\n5\r\n0\r\n700");
+
+  // The menu counts the lessons again: still none passed.
+  AttemptState again = Fresh('D');
+  p.waits.clear();
+  p.Press(27);
+  ASSERT_TRUE(Attempt(again));
+  const std::string status = p.waits.front().screen;
+  EXPECT_EQ(again.firstLine, 2);
+  EXPECT_EQ(p.TextAt(26, 6, 27), "Lekce  (pokr.) │ Délka:   2");  // over the title from its 7th character
+  EXPECT_EQ(p.TextAt(54, 6, 5), "řádky");
+  // Estimates and allowances cover the two lines left and the five typed.
+  EXPECT_EQ(again.counters.textKeystrokes, 7);
+  EXPECT_EQ(again.counters.attemptKeystrokes, 5);
+  EXPECT_EQ(again.timeLimitS, 12);  // 12 keystrokes at 60 a minute
+  EXPECT_EQ(again.allowedErrors, 0);
+
+  AttemptState done = Fresh('D');
+  p.Press(13).Type("ef gh\rij\r");
+  p.Press(13).Press(' ').Press(' ');
+  ASSERT_TRUE(Attempt(done));
+  EXPECT_EQ(done.counters.attemptKeystrokes, 12);
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
+}
+
+TEST_F(DriverTest, EscAtTheEnterPromptResumesAtThatLine) {
+  AttemptState s = Fresh('D');
+  p.Press(13).Type("ab cd").Press(27);
+  p.Press(13).Press(' ').Press(' ');
+  ASSERT_TRUE(Attempt(s));
+  EXPECT_EQ(ReadRaw("Pisar_A$.VX2").substr(0, 6), "1\r\n0\r\n");
+}
+
+TEST_F(DriverTest, TheEndOfTheSessionLeavesWhatEscLeaves) {
+  AttemptState s = Fresh('D');
+  p.Press(13).Type("ab cd\ref").Press(27);
+  p.Press(13).Press(' ').Press(' ');
+  ASSERT_TRUE(Attempt(s));
+  const std::string byEsc = ReadRaw("Pisar_A$.VX2");
+  std::filesystem::remove("Pisar_A$.VX2");
+
+  // A SIGTERM arrives while the next key is awaited.
+  struct Session : RecordingPlatform {
+    bool WaitForKey(int timeoutMs) override {
+      if (KeysLeft() == 0) throw platform::ProgramExit{128 + 15};
+      return RecordingPlatform::WaitForKey(timeoutMs);
+    }
+  } q;
+  q.Press(13).Type("ab cd\ref");
+  AttemptState t = Fresh('D');
+  AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
+  EXPECT_THROW(attempt::RunAttempt(t, env, screens), platform::ProgramExit);
+  EXPECT_EQ(ReadRaw("Pisar_A$.VX2"), byEsc);
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
+}
+
+TEST_F(DriverTest, ADamagedLeftoversFileIsSaidAndTheLessonStartsOver) {
+  WriteRaw("Pisar_A$.VX2", "2\r\nzwei\r\n");
+  AttemptState s = Fresh('D');
+  p.Press(27);
+  ASSERT_TRUE(Attempt(s));
+  EXPECT_EQ(s.firstLine, 1);
+  EXPECT_TRUE(Contains(p.waits.front().screen, "Uložené přerušení je poškozené"));
+  EXPECT_EQ(p.TextAt(50, 6, 3), "  3");
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
+}
+
+TEST_F(DriverTest, PracticeKindsRecordNothing) {
+  WriteRaw("Pisar_As.VX2", "abc def abc def \r\n");
+  WriteRaw("VLASTNI.TXT", "ab\r\n");
+  struct Case {
+    char kind;
+    int lessonNo;
+    const char* keys;
+    const char* title;
+  };
+  for (const Case& c : {Case{'O', 2, "lekce 2 radek 1\rlekce 2 radek 2\r", "Lekce 2"},
+                        Case{'S', 0, "abc def abc def\r", "resty z minula"},
+                        Case{'T', 1, "ab\r", "VLASTNI.TXT"}}) {
+    SCOPED_TRACE(c.kind);
+    AttemptState s = Fresh(c.kind);
+    s.lesson.lessonNo = static_cast<uint8_t>(c.lessonNo);
+    s.ownTextPath = "VLASTNI.TXT";
+    p.waits.clear();
+    p.Press(13).Type(c.keys);
+    p.Press(13).Press(' ').Press(' ');
+    ASSERT_TRUE(Attempt(s));
+    EXPECT_EQ(p.KeysLeft(), 0u);
+    EXPECT_TRUE(Contains(p.waits.front().screen, std::string("Lekce k opisování: ") + c.title));
+    EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
+    EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  }
+}
+
+TEST_F(DriverTest, CzechPluralEndings) {
+  struct Case {
+    int lines;
+    int keystrokesPerLine;
+    const char* lineWord;
+    const char* ending70;   // of the beginner's minutes (70 a minute)
+    const char* ending310;  // of the fastest (310 a minute)
+  };
+  const Case cases[] = {
+      {1, 1, "řádek", " ", " "},     // 0 minutes
+      {1, 35, "řádek", " ", " "},    // 35/70 = 0.5 -> 0, halves to even
+      {1, 60, "řádek", "a", " "},    // 60/70 = 0.86 -> 1; 60/310 -> 0
+      {2, 10, "řádky", " ", " "},
+      {3, 67, "řádky", "y", "a"},    // 201/70 = 2.87 -> 3; 201/310 = 0.65 -> 1
+      {4, 67, "řádky", "y", "a"},    // 268/70 = 3.83 -> 4; 268/310 -> 1
+      {5, 67, "řádek", " ", "a"},    // 335/70 = 4.79 -> 5; 335/310 -> 1
+      {5, 67 * 2, "řádek", " ", "y"},  // capitals: 670/310 = 2.16 -> 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines of " + std::to_string(c.keystrokesPerLine));
+    AttemptState s = Fresh('T');
+    s.lesson.lessonNo = 1;
+    const bool capitals = c.keystrokesPerLine > 67;
+    for (int n = 1; n <= c.lines; ++n)
+      lines.SetLine(n, std::string(capitals ? c.keystrokesPerLine / 2 : c.keystrokesPerLine, capitals ? 'A' : 'a'));
+    s.lesson.lastLine = static_cast<uint8_t>(c.lines);
+    AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+    attempt::DrawStatusScreen(p);
+    attempt::PrepareAttempt(s, env);
+    EXPECT_EQ(p.TextAt(54, 6, 5), c.lineWord);
+    EXPECT_EQ(p.TextAt(53, 10, 6), std::string("minut") + c.ending70);
+    EXPECT_EQ(p.TextAt(53, 18, 6), std::string("minut") + c.ending310);
+    EXPECT_EQ(p.AttrAt(58, 10) & 0x0F, kit::DGR);
+  }
+}
+
+TEST_F(DriverTest, TheEstimatesEndInColumn51) {
+  AttemptState s = Fresh('T');
+  s.lesson.lessonNo = 1;
+  for (int n = 1; n <= 120; ++n) lines.SetLine(n, std::string(60, 'a'));  // 7200 keystrokes
+  s.lesson.lastLine = 120;
+  AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+  attempt::DrawStatusScreen(p);
+  attempt::PrepareAttempt(s, env);
+  EXPECT_EQ(p.TextAt(46, 10, 7), ".. 103 ");  // 7200/70 = 102.9
+  EXPECT_EQ(p.TextAt(46, 12, 7), "... 60 ");  // 7200/120
+  EXPECT_EQ(p.TextAt(46, 18, 7), "... 23 ");  // 7200/310 = 23.2
+  EXPECT_EQ(p.TextAt(50, 6, 3), "120");
+}
+
+// An attempt of 2160 keystrokes whose speed comes out at the given value.
+TEST_F(DriverTest, TheSurpriseNeedsAllFiveConditions) {
+  struct Case {
+    int speed;
+    bool aborted;
+    bool shown;
+  };
+  std::string text;
+  for (int n = 0; n < 36; ++n) text += std::string(60, 'a') + "\r\n";
+  WriteRaw("DLOUHY.TXT", text);
+  for (const Case& c : {Case{431, false, false}, Case{432, false, true}, Case{848, false, true},
+                        Case{849, false, false}, Case{500, true, false}}) {
+    SCOPED_TRACE(c.speed);
+    RecordingPlatform q;
+    AttemptState s = Fresh('T');
+    s.lesson.lessonNo = 1;
+    s.ownTextPath = "DLOUHY.TXT";
+    // 2160 keystrokes in T ms give Round(129,600,000 / T).
+    const int64_t total = static_cast<int64_t>(129600000.0 / c.speed + 0.5);
+    const int64_t gap = total / 2160;
+    q.Press(13);
+    for (int n = 0; n < 36; ++n) {
+      for (int i = 0; i < 60; ++i) {
+        const bool last = n == 35 && i == 59;
+        if (last && c.aborted) break;
+        q.Press('a', last ? total - gap * 2159 : gap);
+      }
+      q.Press(c.aborted && n == 35 ? 27 : 13);
+    }
+    q.Press(13).Press(' ').Press(' ').Press(' ');
+    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
+    try {
+      attempt::RunAttempt(s, env, screens);
+    } catch (const platform::ScriptExhausted&) {
+    }
+    if (!c.aborted) {
+      EXPECT_EQ(s.measures.speed, c.speed);
+    }
+    bool shown = false;
+    for (const WaitSnapshot& w : q.waits) shown = shown || Contains(w.screen, "PŘEKVAPENÁ MESÁŽ");
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
+}  // namespace
