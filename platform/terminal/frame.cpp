@@ -193,18 +193,31 @@ class Painter {
     ++term_.col;  // reaching term_.cols means pending wrap
   }
 
-  // Blanks the 80x25 area in colour bg (erasing fills with the current
-  // background).
+  // Blanks n cells from (row, col) in the current background.
+  void Erase(int row, int col, int n) {
+    MoveTo(row, col);
+    if (term_.erasesInColour) {
+      if (col + n >= term_.cols) {
+        out_ += "\x1b[K";
+      } else {
+        out_ += "\x1b[";
+        AppendNumber(out_, static_cast<unsigned>(n));
+        out_ += 'X';
+      }
+      return;
+    }
+    out_.append(static_cast<size_t>(n), ' ');
+    term_.col += n;  // reaching term_.cols means pending wrap
+  }
+
+  // Blanks the 80x25 area in colour bg.
   void ClearArea(TermColour bg) {
     Background(bg);
-    if (!term_.HasSurround()) {
+    if (!term_.HasSurround() && term_.erasesInColour) {
       out_ += "\x1b[2J";
       return;
     }
-    for (int row = 0; row < kScreenRows; ++row) {
-      MoveTo(top_ + row, left_);
-      out_ += "\x1b[80X";
-    }
+    for (int row = 0; row < kScreenRows; ++row) Erase(top_ + row, left_, kScreenCols);
   }
 
   // Paints everything around the 80x25 area in colour bg.
@@ -212,23 +225,28 @@ class Painter {
     if (!term_.HasSurround()) return;
     const int right = left_ + kScreenCols, bottom = top_ + kScreenRows;
     Background(bg);
-    if (top_ > 0) {
+    if (term_.erasesInColour && top_ > 0) {
       MoveTo(top_ - 1, term_.cols - 1);
       out_ += "\x1b[1J";
+    } else {
+      for (int row = 0; row < top_; ++row) Erase(row, 0, term_.cols);
     }
     for (int row = top_; row < bottom; ++row) {
       if (left_ > 0) {
-        MoveTo(row, left_ - 1);
-        out_ += "\x1b[1K";
+        if (term_.erasesInColour) {
+          MoveTo(row, left_ - 1);
+          out_ += "\x1b[1K";
+        } else {
+          Erase(row, 0, left_);
+        }
       }
-      if (right < term_.cols) {
-        MoveTo(row, right);
-        out_ += "\x1b[K";
-      }
+      if (right < term_.cols) Erase(row, right, term_.cols - right);
     }
-    if (bottom < term_.rows) {
+    if (term_.erasesInColour && bottom < term_.rows) {
       MoveTo(bottom, 0);
       out_ += "\x1b[J";
+    } else {
+      for (int row = bottom; row < term_.rows; ++row) Erase(row, 0, term_.cols);
     }
   }
 
@@ -333,11 +351,16 @@ std::string Render(TermState& term, const TermFrame& next, int changed, bool rep
   if (replaced) {
     const TermColour clear = CommonBlankColour(next);
     base.fill(TermCell{U' ', clear, clear, false});
-    if (full && term.HasSurround()) {
+    if (full && term.HasSurround() && term.erasesInColour) {
       painter.ResetSgr();
       painter.Background(next.border);
       out += "\x1b[2J";
       if (clear != next.border) painter.ClearArea(clear);
+    } else if (full && term.HasSurround()) {
+      painter.ResetSgr();
+      out += "\x1b[2J";
+      painter.PaintSurround(next.border);
+      painter.ClearArea(clear);
     } else if (full) {
       painter.ResetSgr();
       painter.ClearArea(clear);

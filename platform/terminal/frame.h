@@ -55,8 +55,15 @@ struct TermState {
   // 0-based cursor position; -1: unknown. col == cols: just past the last
   // column (pending wrap), where only CR or an absolute move is safe.
   int row = -1, col = -1;
+  // Erasing fills with the current background (terminfo's bce); without
+  // it blanks are written instead.
+  bool erasesInColour = true;
 
-  void Forget() { *this = TermState{cols, rows}; }
+  void Forget() {
+    TermState fresh;
+    fresh.cols = cols, fresh.rows = rows, fresh.erasesInColour = erasesInColour;
+    *this = fresh;
+  }
   // Where the 80x25 area sits: centred in a larger window.
   int Left() const { return cols > kScreenCols ? (cols - kScreenCols) / 2 : 0; }
   int Top() const { return rows > kScreenRows ? (rows - kScreenRows) / 2 : 0; }

@@ -63,6 +63,7 @@ int RunInTerminal(const std::function<int(Platform&)>& program) {
     terminal::TerminalGuard guard(STDIN_FILENO, saved, STDOUT_FILENO, kLeave, terminal::EndSignals::Queue, true);
     guard.Enter(RawMode(saved), kEnter);
     terminal::TerminalPlatform p(STDIN_FILENO, STDOUT_FILENO, kind.colours, guard.SignalFd());
+    p.SetErasesInColour(kind.erasesInColour);
     try {
       exitCode = program(p);
     } catch (const ProgramExit& e) {

@@ -24,7 +24,8 @@ TerminalKind DetectTerminal(const char* term, const char* colorterm) {
   if (devNull >= 0) close(devNull);
   if (!found) return kind;  // no entry: nothing known against colours
 
-  char cupName[] = "cup", coloursName[] = "colors";
+  char cupName[] = "cup", coloursName[] = "colors", bceName[] = "bce";
+  kind.erasesInColour = tigetflag(bceName) == 1;
   const char* cup = tigetstr(cupName);
   kind.placesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
   const int colours = tigetnum(coloursName);

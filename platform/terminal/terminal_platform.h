@@ -46,6 +46,12 @@ class TerminalPlatform : public Platform {
 
   // The next frame draws everything.
   void Invalidate() { term_.Forget(); }
+  // Whether erasing fills with the current background (terminfo's bce);
+  // without it blanks are written instead.
+  void SetErasesInColour(bool yes) {
+    term_.erasesInColour = yes;
+    term_.Forget();
+  }
 
  private:
   // Waits until a key is queued or the deadline (monotonic ms; negative:

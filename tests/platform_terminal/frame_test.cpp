@@ -52,6 +52,7 @@ std::array<uint8_t, 176 * 14> RandomPicture(std::mt19937& rng) {
 struct Setting {
   ColourMode mode;
   int cols, rows;
+  bool erasesInColour = true;
 };
 
 class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
@@ -59,6 +60,7 @@ class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
   FrameOnTerminal() : term_(GetParam().rows, GetParam().cols) {
     state_.cols = GetParam().cols;
     state_.rows = GetParam().rows;
+    state_.erasesInColour = GetParam().erasesInColour;
   }
 
   // Renders the next frame after what the terminal shows, feeds it to the
@@ -67,6 +69,11 @@ class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
     const TermFrame next = ComposeFrame(screen_, video_, GetParam().mode);
     const std::string bytes = RenderFrame(state_, next);
     term_.Feed(bytes);
+    // A terminal that erases in its default colours gets blanks instead.
+    if (!GetParam().erasesInColour) {
+      for (const char* erase : {"0X", "\x1b[K", "\x1b[1K", "\x1b[J", "\x1b[1J"})
+        EXPECT_EQ(bytes.find(erase), std::string::npos) << what << erase;
+    }
     const int left = state_.Left(), top = state_.Top();
     EXPECT_EQ(term_.Mismatch(screen_, video_, GetParam().mode, left, top), "") << what;
     EXPECT_EQ(term_.SurroundMismatch(video_, GetParam().mode, left, top), "") << what;
@@ -228,9 +235,10 @@ TEST_P(FrameOnTerminal, ReplacedScreenIsDrawnOnErasedCells) {
   screen_.GotoXY(10, 5);
   screen_.Write(Cp("Vážení uživatelé,"));
   const std::string replaced = Step("new screen");
-  const bool erased = replaced.find("\x1b[2J") != std::string::npos || replaced.find("\x1b[80X") != std::string::npos;
+  const bool erased = replaced.find("\x1b[2J") != std::string::npos || replaced.find("\x1b[80X") != std::string::npos ||
+                      replaced.find(std::string(80, ' ')) != std::string::npos;
   EXPECT_TRUE(erased) << replaced;
-  EXPECT_LT(replaced.size(), 600u);
+  EXPECT_LT(replaced.size(), GetParam().erasesInColour ? 600u : 2400u);
   term_.damagedCells = 0;
   screen_.Write("!");
   Step("one more cell");
@@ -240,13 +248,15 @@ TEST_P(FrameOnTerminal, ReplacedScreenIsDrawnOnErasedCells) {
 std::string SettingName(const ::testing::TestParamInfo<Setting>& info) {
   const char* mode[] = {"Truecolor", "Xterm256", "Ansi16"};
   return std::string(mode[static_cast<int>(info.param.mode)]) + "_" + std::to_string(info.param.cols) + "x" +
-         std::to_string(info.param.rows);
+         std::to_string(info.param.rows) + (info.param.erasesInColour ? "" : "_NoBce");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrameOnTerminal,
                          ::testing::Values(Setting{ColourMode::Truecolor, 80, 25}, Setting{ColourMode::Xterm256, 80, 25},
                                            Setting{ColourMode::Ansi16, 80, 25}, Setting{ColourMode::Truecolor, 100, 32},
-                                           Setting{ColourMode::Xterm256, 81, 26}),
+                                           Setting{ColourMode::Xterm256, 81, 26},
+                                           Setting{ColourMode::Truecolor, 100, 32, false},
+                                           Setting{ColourMode::Ansi16, 80, 25, false}),
                          SettingName);
 
 // A steady full block goes out as a blank in the block's colour, which

@@ -193,8 +193,9 @@ TEST_F(TerminalTest, NoticeDropsKeysAndALargerWindowCentresTheScreen) {
   EXPECT_EQ(row - lineStart, smallRow - smallStart + 10) << pane;
   tmux.Cmd("resize-window -x 100 -y 32");
   ASSERT_TRUE(tmux.WaitFor("k u r s   p s a n í")) << tmux.Pane();
+  // The splash sets the border to its grey; the first rows are surround.
   const std::string coloured = tmux.Coloured();
-  EXPECT_TRUE(Contains(coloured, "\x1b[48;2;170;170;170m          ")) << coloured;
+  EXPECT_TRUE(Contains(coloured.substr(0, coloured.find('\n')), "48;2;170;170;170m")) << coloured;
 
   tmux.Cmd("resize-window -x 60 -y 20");
   ASSERT_TRUE(tmux.WaitFor("Zvětšete okno terminálu na 80x25")) << tmux.Pane();
