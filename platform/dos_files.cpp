@@ -306,6 +306,23 @@ bool IsSymlink(std::string_view dosPath) {
   return !host.empty() && IsLink(host);
 }
 
+bool IsReadOnly(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  struct stat st;
+  if (host.empty() || stat(host.c_str(), &st) != 0) return false;
+  return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+int TryLockDirectory(std::string_view dosPath, UniqueFd& lock) {
+  const std::string host = HostPath(dosPath);
+  if (host.empty()) return kPathNotFound;
+  UniqueFd dir(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.IsOpen()) return errno == ENOENT ? kPathNotFound : OpenErrorCode(errno, host);
+  if (flock(dir.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return kLockedElsewhere;
+  lock = std::move(dir);
+  return 0;
+}
+
 bool DirectoryExists(std::string_view dosPath) {
   struct stat st;
   const std::string host = HostPath(dosPath);

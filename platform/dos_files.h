@@ -40,6 +40,17 @@ bool FileExists(std::string_view dosPath);       // a regular file (through a sy
 bool DirectoryExists(std::string_view dosPath);
 // Whether the name itself is a symbolic link (dangling or not).
 bool IsSymlink(std::string_view dosPath);
+// Whether a file may not be changed here: no write permission for anyone
+// (DOS's read-only attribute, which even root respects), or none for this
+// process.
+bool IsReadOnly(std::string_view dosPath);
+
+// Takes the lock a tool holds on a directory for the whole of a run that
+// rewrites files in it, so that a second run of a tool there meets it
+// instead of working on the same files: 0 (lock now holds it),
+// kLockedElsewhere, or the error of opening the directory. Released when
+// lock is closed.
+[[nodiscard]] int TryLockDirectory(std::string_view dosPath, UniqueFd& lock);
 
 [[nodiscard]] int TryErase(std::string_view dosPath);
 void Erase(std::string_view dosPath);

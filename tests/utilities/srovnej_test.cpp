@@ -50,7 +50,9 @@ const std::string kHelpBody =
     "           \xF9 variace  0 %\n"
     "           \xF9 a tedy   0 bodu do zebricku\n"
     "Chyba  : Neexistujici adresar, cislo cviceni mimo rozsah,\n"
-    "         chybejici parametr nebo neco v tom duchu\n";
+    "         chybejici parametr nebo neco v tom duchu\n"
+    "Navrat : 0 hotovo (i bez parametru a po -h), 1 chybny parametr,\n"
+    "         4 v adresari pracuje jiny beh, jinak cislo behove chyby\n";
 
 void ExpectHelp(const std::string& out) {
   ASSERT_EQ(out.substr(0, 22), "\nProgram: SROVNEJ v1.0") << out;
@@ -60,19 +62,26 @@ void ExpectHelp(const std::string& out) {
   EXPECT_EQ(out.substr(firstEnd + 1), kHelpBody);
 }
 
+// A request for help, or no arguments, ends with 0; arguments it cannot
+// use end with 1, so a teacher's script learns of the typo.
 TEST(SrovnejTest, InvalidArgumentsShowTheHelpAndChangeNothing) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},          {"300"},     {"237"},        {"-1"},           {"abc"},
-      {"5x"},      {""},        {" 5"},         {"missing", "3"}, {"Pisar_A.VX2", "3"},
-      {".", "3", "300"},
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(testing::PrintToString(args));
+  const std::vector<Case> cases = {
+      {{}, 0},          {{"-h"}, 0},           {{"--help"}, 0},
+      {{"300"}, 1},     {{"237"}, 1},          {{"-1"}, 1},     {{"abc"}, 1},
+      {{"5x"}, 1},      {{""}, 1},             {{" 5"}, 1},     {{"missing", "3"}, 1},
+      {{"Pisar_A.VX2", "3"}, 1},               {{".", "3", "300"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
     TempDir dir;
     const Files before = {{"Pisar_A.VX2", kHeader + kBlock1 + "#I"}};
     Put(dir, before);
-    const RunResult r = Srovnej(dir, args, "a\n");
-    EXPECT_EQ(r.exitCode, 0);
+    const RunResult r = Srovnej(dir, c.args, "a\n");
+    EXPECT_EQ(r.exitCode, c.exitCode);
     EXPECT_EQ(r.err, "");
     ExpectHelp(r.out);
     EXPECT_EQ(Contents(dir), before);
@@ -313,10 +322,10 @@ TEST(SrovnejTest, FailedWriteOrRenameLeavesTheRecordsAsTheyWere) {
     EXPECT_EQ(Contents(dir), before);
   }
   {
-    SCOPED_TRACE("the record cannot be replaced");
+    SCOPED_TRACE("nothing can be created or renamed in the directory");
     TempDir dir;
     Put(dir, before);
-    ImmutableFile fixed(dir / "Pisar_A.VX2");
+    ImmutableFile fixed(dir.path());
     if (!fixed.ok()) GTEST_SKIP() << "this file system cannot make a file immutable";
     const RunResult r = Srovnej(dir, {"0"}, "a\n");
     EXPECT_EQ(r.exitCode, 5);

@@ -157,10 +157,10 @@ TEST(Vx2patchTest, FailedWriteOrRenameLeavesTheRecordAsItWas) {
     EXPECT_EQ(ListDir(work.path()), std::vector<std::string>{"Pisar_A.VX2"});
   }
   {
-    SCOPED_TRACE("the record cannot be replaced");
+    SCOPED_TRACE("nothing can be created or renamed in the directory");
     TempDir work;
     WriteFile(work / "Pisar_A.VX2", damaged);
-    ImmutableFile fixed(work / "Pisar_A.VX2");
+    ImmutableFile fixed(work.path());
     if (!fixed.ok()) GTEST_SKIP() << "this file system cannot make a file immutable";
     const RunResult r = Vx2patch(work.path());
     EXPECT_EQ(r.exitCode, 5);

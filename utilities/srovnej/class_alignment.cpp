@@ -9,6 +9,7 @@
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
+#include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "platform/terminal/terminal_guard.h"
 
@@ -23,6 +24,7 @@ struct Alignment {
   int expectedLines = 0;
   int recordsFound = 0;
   int recordsProcessed = 0;
+  int linesListed = 0;  // records named by the survey, skipped ones too
   bool allAligned = true;
 };
 
@@ -43,36 +45,59 @@ void ShowHelp(platform::LineOutput& out) {
   for (const std::string& line : HelpLines()) out.WriteLn(line);
 }
 
+// A record the run leaves alone, and why; empty for one it aligns.
+std::string SkipReason(const std::string& path) {
+  // Through a link the record would be another file, perhaps anywhere.
+  if (platform::dos::IsSymlink(path)) return "odkaz na jiny soubor - vynechan";
+  if (platform::dos::IsReadOnly(path)) return "jen pro cteni - vynechan";
+  return {};
+}
+
+void WriteRecordLine(Alignment& run, char letter, const std::string& verdict, platform::LineOutput& out) {
+  out.Write(run.linesListed++ == 0 ? "- " : "  ");
+  out.Write("Pisar_");
+  out.Write(std::string(1, letter));
+  out.Write(".vx2: ");
+  out.WriteLn(verdict);
+}
+
 void Survey(Alignment& run, platform::LineOutput& out) {
   for (char letter = course_data::kFirstSlot; letter <= course_data::kLastSlot; ++letter) {
     const std::string path = course_data::RecordFileName(letter);
-    if (!platform::dos::FileExists(path)) continue;
+    if (!platform::dos::FileExists(path) && !platform::dos::IsSymlink(path)) continue;
+    if (const std::string reason = SkipReason(path); !reason.empty()) {
+      WriteRecordLine(run, letter, reason, out);
+      continue;
+    }
     const int lines = static_cast<int>(course_data::ReadRecordLines(path).size());
     if (lines != run.expectedLines) run.allAligned = false;
-    out.Write(run.recordsFound == 0 ? "- " : "  ");
     ++run.recordsFound;
-    out.Write("Pisar_");
-    out.Write(std::string(1, letter));
-    out.Write(".vx2: ");
-    out.WriteLn(SurveyVerdict(lines, run.expectedLines));
+    WriteRecordLine(run, letter, SurveyVerdict(lines, run.expectedLines), out);
   }
 }
 
 void AlignRecords(Alignment& run, platform::LineOutput& out) {
   for (char letter = course_data::kFirstSlot; letter <= course_data::kLastSlot; ++letter) {
     const std::string path = course_data::RecordFileName(letter);
-    if (!platform::dos::FileExists(path)) continue;
+    if (!platform::dos::FileExists(path) || !SkipReason(path).empty()) continue;
     ++run.recordsProcessed;
-    std::vector<std::string> lines = course_data::ReadRecordLines(path);
-    if (static_cast<int>(lines.size()) == run.expectedLines) continue;
+    if (static_cast<int>(course_data::ReadRecordLines(path).size()) == run.expectedLines) continue;
     out.Write(platform::RealStr(run.recordsProcessed * 100.0 / run.recordsFound, 3, 0) + "%");
     out.Back(4);
     // Completed records are rewritten too, not appended to: a last line
     // that lacks its line end, or an open attempt line that already has one,
     // would otherwise be joined to the first added line or followed by an
-    // empty one.
-    const std::vector<std::string> aligned = AlignedLines(std::move(lines), run.expectedLines);
-    course_data::ReplaceRecordContent(path, kTempFileName, course_data::JoinRecordLines(aligned, true));
+    // empty one. Read, aligned and replaced under the record's lock, so a
+    // result appended meanwhile is never lost.
+    const int code = platform::dos::TryChangeFileContent(path, kTempFileName, [&](const std::string& old) {
+      course_data::RecordText text = course_data::ParseRecordText(old);
+      if (static_cast<int>(text.lines.size()) == run.expectedLines) return old;
+      return course_data::JoinRecordLines(AlignedLines(std::move(text.lines), run.expectedLines), true);
+    });
+    if (code != 0) {
+      throw platform::RunError(code == platform::dos::kLockedElsewhere ? platform::dos::kAccessDenied : code,
+                               "Replace " + path);
+    }
   }
 }
 
@@ -102,6 +127,8 @@ std::vector<std::string> HelpLines() {
       "           ¨ a tedy   0 bodu do zebricku",
       "Chyba  : Neexistujici adresar, cislo cviceni mimo rozsah,",
       "         chybejici parametr nebo neco v tom duchu",
+      "Navrat : 0 hotovo (i bez parametru a po -h), 1 chybny parametr,",
+      "         4 v adresari pracuje jiny beh, jinak cislo behove chyby",
   };
   std::vector<std::string> lines;
   for (const char* line : kLines) lines.push_back(platform::Cp(line));
@@ -197,26 +224,35 @@ class AnswerKey {
 };
 
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out) {
-  if (args.empty()) {
+  const bool askedForHelp = args.size() == 1 && (args[0] == "-h" || args[0] == "--help" || args[0] == "/?");
+  if (args.empty() || askedForHelp) {
     ShowHelp(out);
-    return 0;
+    return kExitDone;
   }
   StartDirectory startDirectory;
   if (args.size() >= 2 && !args.front().empty() && platform::dos::TryChDir(args.front()) != 0) {
     ShowHelp(out);
-    return 0;
+    return kExitBadArguments;
   }
   const std::optional<int> lessons = ParseLessonNumber(args.back());
   if (!lessons) {
     ShowHelp(out);
-    return 0;
+    return kExitBadArguments;
+  }
+  // One run at a time in a class: a second one would align the same records.
+  platform::UniqueFd runLock;
+  if (const int code = platform::dos::TryLockDirectory(".", runLock)) {
+    if (code != platform::dos::kLockedElsewhere) throw platform::RunError(code, "Lock .");
+    out.WriteLn();
+    out.WriteLn("- V adresari prave pracuje jiny beh (srovnej, vx2patch): nic nemenim.");
+    return kExitBusy;
   }
 
   Alignment run;
   run.expectedLines = RecordLineCount(*lessons);
   out.WriteLn();
   Survey(run, out);
-  if (run.recordsFound == 0 || run.allAligned) return 0;
+  if (run.recordsFound == 0 || run.allAligned) return kExitDone;
 
   AnswerKey answerKey(answers);
   out.Write("  Mam to srovnat do late? ");
@@ -232,7 +268,7 @@ int Run(const std::vector<std::string>& args, std::FILE* answers, platform::Line
     out.WriteLn("- No tak nic.");
   }
   out.WriteLn();
-  return 0;
+  return kExitDone;
 }
 
 }  // namespace srovnej

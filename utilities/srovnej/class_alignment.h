@@ -14,6 +14,11 @@ namespace srovnej {
 inline constexpr int kMaxLesson = 236;
 inline constexpr std::string_view kTempFileName = "srovnej.$$$";
 
+// Exit codes besides a run-time error's number.
+inline constexpr int kExitDone = 0;          // done, or only the help shown
+inline constexpr int kExitBadArguments = 1;  // the help shown for arguments it cannot use
+inline constexpr int kExitBusy = 4;          // another run works in the directory
+
 // The help text, CP852, one entry per line.
 std::vector<std::string> HelpLines();
 
@@ -33,7 +38,8 @@ std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expect
 // The whole run for the arguments after the program name (CP852). The
 // question is answered by one key from answers: on a terminal taken as it
 // is pressed, without Enter and without echo; no key (end of input) is no. Returns
-// the exit code; I/O errors on the records throw platform::RunError.
+// the exit code; I/O errors on the records throw platform::RunError. A
+// record that is a symlink or read-only is named and left alone.
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out);
 
 }  // namespace srovnej
