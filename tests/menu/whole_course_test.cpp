@@ -1,0 +1,174 @@
+// The whole course on the headless back end: start-up, a new typist, a
+// passed lesson, two failed attempts, one left with Esc and resumed, the
+// end. The files are compared byte for byte every time the menu returns.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "course_data/hall_of_fame.h"
+#include "course_data/typist_record.h"
+#include "platform/cp852.h"
+#include "shell/main_loop.h"
+#include "tests/support/course_files.h"
+#include "tests/support/recording_platform.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::Cp;
+
+constexpr int kGapMs = 200;  // every key 200 ms after the one before: 300 keystrokes a minute
+
+// When the program waits for a key and none is left, the next step of the
+// plan looks at the screen and types what a typist would.
+class TypistAtTheKeyboard : public RecordingPlatform {
+ public:
+  std::function<void()> onIdle;
+  bool WaitForKey(int timeoutMs) override {
+    Feed();
+    return RecordingPlatform::WaitForKey(timeoutMs);
+  }
+  uint8_t ReadKey() override {
+    Feed();
+    return RecordingPlatform::ReadKey();
+  }
+
+ private:
+  void Feed() {
+    if (KeysLeft() == 0 && onIdle && !feeding_) {
+      feeding_ = true;
+      onIdle();
+      feeding_ = false;
+    }
+  }
+  bool feeding_ = false;
+};
+
+// One line of a lesson as typed: the keys, with an error (a wrong key, a
+// Backspace, the right key) at position wrongAt (1-based, 0 for none).
+std::string Typed(const std::string& line, int wrongAt = 0) {
+  std::string keys;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (static_cast<int>(i) + 1 == wrongAt) keys += "x\b";
+    keys += line[i];
+  }
+  return keys + "\r";
+}
+
+const std::vector<Lesson> kCourse = {
+    {"Lekce 1", {"fff jjj", "ddd kkk"}},
+    {"Lekce 2", {"fjf jfj", "dkd kdk", "fdk jkd"}},
+    {"Lekce 3", {"fdjk"}}, {"Lekce 4", {"fdjk"}}, {"Lekce 5", {"fdjk"}}, {"Lekce 6", {"fdjk"}},
+    {"Lekce 7", {"fdjk"}}, {"Lekce 8", {"fdjk"}}, {"Lekce 9", {"fdjk"}}, {"Lekce 10", {"fdjk"}},
+};
+
+// The 224 numbers of a leftovers line, each followed by a space.
+std::string Numbers(const std::vector<std::pair<int, int>>& nonZero) {
+  std::string line;
+  for (int code = 32; code <= 255; ++code) {
+    int value = 0;
+    for (const auto& [c, v] : nonZero)
+      if (c == code) value = v;
+    line += std::to_string(value) + " ";
+  }
+  return line;
+}
+
+class WholeCourseTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    WriteRaw("Cviceni.VX2", Course(kCourse));
+    std::filesystem::copy_file(std::filesystem::path(VX_SOURCE_DIR) / "data" / "standardní", "standardní");
+  }
+};
+
+TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
+  TypistAtTheKeyboard p;
+  std::vector<std::string> stuck;
+
+  const std::string password = course_data::ScramblePassword("abc");
+  const std::string header = CrLf({"Eva", password, "31. 12. 26"});
+  const std::string recommended = CrLf({"Eva      1", password, "31. 12. 26"});
+  const std::string passedFirst = CrLf({"#I", "%0.00", ">300", "=0.00"});
+  const std::string weakSpots = [] {
+    std::string line;
+    for (int i = 0; i < 8; ++i) line += "fjf kdk ";
+    return line + "\r\n";
+  }();
+  const std::string defaultHallOfFame = course_data::EncodeHallOfFame(course_data::DefaultHallOfFame());
+  const std::string lessonTwoWithErrors = Typed("fjf jfj", 2) + Typed("dkd kdk", 6) + Typed("fdk jkd", 2);
+
+  struct MenuVisit {
+    std::string record;     // the record as the menu finds it
+    bool weakSpotFile;      // Pisar_As.VX2 as weakSpots
+    std::string leftovers;  // empty: no file
+    std::string command;    // keys at the menu
+    std::string typing;     // keys after the status screen's Enter
+  };
+  const std::vector<MenuVisit> visits = {
+      {header, false, "", "DA", Typed("fff jjj") + Typed("ddd kkk")},
+      {header + passedFirst, false, "", "DA", lessonTwoWithErrors},
+      {recommended + passedFirst + "#I", true, "", "DA", lessonTwoWithErrors},
+      // Esc at the first character of line 2.
+      {recommended + passedFirst + "#II", true, "", "DA", Typed("fjf jfj") + "\x1B"},
+      {recommended + passedFirst + "#II", true,
+       CrLf({"2", "7", "0", "1400", Numbers({{32, 1}, {'f', 3}, {'j', 3}}),
+             Numbers({{32, 200}, {'f', 600}, {'j', 600}}), Numbers({})}),
+       "DA", Typed("dkd kdk") + Typed("fdk jkd")},
+      {recommended + passedFirst + "#III\r\n%0.00\r\n>300\r\n=0.00\r\n", true, "", "KA", ""},
+  };
+  size_t visit = 0;
+  bool loggedIn = false, resumedShown = false;
+
+  auto press = [&](const std::string& keys) {
+    for (char k : keys) p.Press(static_cast<uint8_t>(k), kGapMs);
+  };
+  auto check = [&](const MenuVisit& v) {
+    SCOPED_TRACE("menu visit " + std::to_string(visit + 1));
+    EXPECT_EQ(ReadRaw("Pisar_A.VX2"), v.record);
+    EXPECT_EQ(Exists("Pisar_As.VX2") ? ReadRaw("Pisar_As.VX2") : "", v.weakSpotFile ? weakSpots : "");
+    EXPECT_EQ(Exists("Pisar_A$.VX2") ? ReadRaw("Pisar_A$.VX2") : "", v.leftovers);
+    // The hall of fame is made at the first look and never changed by one.
+    EXPECT_EQ(Exists("HOF.VX2") ? ReadRaw("HOF.VX2") : "", visit == 0 ? "" : defaultHallOfFame);
+  };
+
+  p.onIdle = [&] {
+    const std::string screen = p.ScreenText();
+    auto shows = [&](const char* text) { return Contains(screen, text); };
+    if (shows("termynated") || shows("barvitko") || shows("nejlepší písař") || shows("Vážení uživatelé") ||
+        shows("SYSTÉMOVÉ POŽADAVKY") || shows("% chyb") || shows("POŘADÍ PO LEKCI") ||
+        shows("Vaše dosavadní skóre")) {
+      press(" ");
+    } else if (shows("Jednotlivé identifikace") && !loggedIn) {
+      loggedIn = true;
+      press("AEva\rabc\rabc\r");
+    } else if (shows("Zvolte si některou") && visit < visits.size()) {
+      check(visits[visit]);
+      press(visits[visit++].command);
+    } else if (shows("STATUS:") && visit > 0) {
+      resumedShown = resumedShown || shows("(pokr.)");
+      press("\r" + visits[visit - 1].typing);
+    } else if (shows("Na základě celkové analýzy")) {
+      press("\r");
+    } else {
+      stuck.push_back(screen);
+    }
+  };
+
+  const platform::HeadlessRun run =
+      platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"NOTEST"}); });
+  ASSERT_TRUE(stuck.empty()) << stuck.front();
+  EXPECT_FALSE(run.scriptExhausted);
+  EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
+  EXPECT_EQ(visit, visits.size());
+  EXPECT_TRUE(resumedShown);
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), visits.back().record);
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  EXPECT_EQ(ReadRaw("HOF.VX2"), defaultHallOfFame);
+}
+
+}  // namespace
