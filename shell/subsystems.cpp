@@ -5,7 +5,9 @@
 #include "course_data/course_fault.h"
 #include "course_data/exercises.h"
 #include "course_data/keyboard_file.h"
+#include "course_data/typist_record.h"
 #include "evaluation/hall_of_fame.h"
+#include "evaluation/results.h"
 #include "evaluation/stables_comparison.h"
 #include "own_texts/lesson_chooser.h"
 #include "own_texts/own_text_list.h"
@@ -114,6 +116,20 @@ void InstallSubsystems(Tutor& t) {
     tutor.lesson = a.lesson;
     tutor.recommendedLesson = a.recommendedLesson;
     if (a.analysisAvailable) tutor.analysisAvailable = true;
+  };
+
+  steps.showCharAnalysis = [](Tutor& tutor) {
+    const attempt::AttemptState& a = tutor.attempt;
+    evaluation::ResultsInput in{tutor.keyboard.charTable, a.charStats};
+    in.attemptKeystrokes = a.counters.attemptKeystrokes;
+    in.measures = a.measures;
+    in.limits = a.limits;
+    in.lessonNo = a.lesson.lessonNo;
+    in.lessonKind = a.lessonKind;
+    in.storedRecommendation = tutor.recommendedLesson;
+    in.openedAfterAttempt = false;  // the menu's repeat never writes the record
+    in.recordPath = a.dataDir + course_data::RecordFileName(a.typistLetter);
+    evaluation::ShowResults(tutor.platform, in, tutor.attemptScreens.results);
   };
 
   steps.showStartupBest = [](Tutor& tutor) { evaluation::ShowStartupBest(tutor.platform); };
