@@ -158,6 +158,33 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
   kit::ParkCursor(p);
 }
 
+evaluation::ResultsInput ResultsInputOf(const AttemptState& s, const AttemptEnv& env) {
+  evaluation::ResultsInput results{env.keyboard.charTable, s.charStats};
+  results.attemptKeystrokes = s.counters.attemptKeystrokes;
+  results.measures = s.measures;
+  results.limits = s.limits;
+  results.lessonNo = s.lesson.lessonNo;
+  results.lessonKind = s.lessonKind;
+  results.storedRecommendation = s.recommendedLesson;
+  results.recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  return results;
+}
+
+evaluation::VerdictInput VerdictInputOf(const AttemptState& s, const AttemptEnv& env) {
+  evaluation::VerdictInput verdict;
+  verdict.typistName = s.typistName;
+  verdict.estimateMonth = s.estimateMonth;
+  verdict.estimateYear = s.estimateYear;
+  verdict.lessonNo = s.lesson.lessonNo;
+  verdict.lessonCount = env.exercises.lessonCount;
+  verdict.lessonTitle = s.lesson.lessonTitle;
+  verdict.measures = s.measures;
+  verdict.limits = s.limits;
+  verdict.attemptAborted = s.counters.attemptAborted;
+  verdict.recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  return verdict;
+}
+
 void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens) {
   Platform& p = env.platform;
   course_data::LoadLessonText(env.progress, env.exercises, s.lessonKind, s.lesson, env.lessonLines, OwnFilesOf(s, env));
@@ -196,15 +223,8 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
   const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
   if (s.lessonKind == 'D' && !aborted) course_data::AppendResult(recordPath, s.measures, s.limits);
 
-  evaluation::ResultsInput results{env.keyboard.charTable, s.charStats};
-  results.attemptKeystrokes = s.counters.attemptKeystrokes;
-  results.measures = s.measures;
-  results.limits = s.limits;
-  results.lessonNo = s.lesson.lessonNo;
-  results.lessonKind = s.lessonKind;
-  results.storedRecommendation = s.recommendedLesson;
+  evaluation::ResultsInput results = ResultsInputOf(s, env);
   results.openedAfterAttempt = true;
-  results.recordPath = recordPath;
   evaluation::ShowResults(p, results, screens.results);
   if (screens.results.recommendationStored) s.recommendedLesson = screens.results.weakestLesson;
   p.video.blink = true;
@@ -219,17 +239,7 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
   surprise.maxErrorPct = s.limits.maxErrorPct;
   if (kit::SurpriseDue(surprise)) kit::ShowSurprise(p, env.colours, s.measures.speed);
 
-  evaluation::VerdictInput verdict;
-  verdict.typistName = s.typistName;
-  verdict.estimateMonth = s.estimateMonth;
-  verdict.estimateYear = s.estimateYear;
-  verdict.lessonNo = s.lesson.lessonNo;
-  verdict.lessonCount = env.exercises.lessonCount;
-  verdict.lessonTitle = s.lesson.lessonTitle;
-  verdict.measures = s.measures;
-  verdict.limits = s.limits;
-  verdict.attemptAborted = aborted;
-  verdict.recordPath = recordPath;
+  const evaluation::VerdictInput verdict = VerdictInputOf(s, env);
   char kind = s.lessonKind;
   evaluation::ShowAttemptVerdict(p, verdict, kind, screens.verdict, s.dataDir, s.typistLetter);
   evaluation::ShowHallOfFame(p, s.dataDir, s.typistLetter, s.lessonKind, screens.retryFlag);

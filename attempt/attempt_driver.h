@@ -24,6 +24,11 @@ struct AttemptScreens {
 // ranking and the hall of fame; sets analysisAvailable.
 void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens);
 
+// What the result screens and the verdict are shown from: the last
+// attempt as it ended (openedAfterAttempt is left clear).
+evaluation::ResultsInput ResultsInputOf(const AttemptState& s, const AttemptEnv& env);
+evaluation::VerdictInput VerdictInputOf(const AttemptState& s, const AttemptEnv& env);
+
 // The static part of the status screen.
 void DrawStatusScreen(platform::Platform& p);
 
