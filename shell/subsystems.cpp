@@ -7,7 +7,9 @@
 #include "course_data/keyboard_file.h"
 #include "course_data/typist_record.h"
 #include "evaluation/hall_of_fame.h"
+#include "evaluation/ranking.h"
 #include "evaluation/results.h"
+#include "evaluation/verdict.h"
 #include "evaluation/stables_comparison.h"
 #include "own_texts/lesson_chooser.h"
 #include "own_texts/own_text_list.h"
@@ -130,6 +132,20 @@ void InstallSubsystems(Tutor& t) {
     in.openedAfterAttempt = false;  // the menu's repeat never writes the record
     in.recordPath = a.dataDir + course_data::RecordFileName(a.typistLetter);
     evaluation::ShowResults(tutor.platform, in, tutor.attemptScreens.results);
+  };
+
+  // 'C': the last verdict again with its ranking; the main loop waits for
+  // the key after it.
+  steps.recallResults = [](Tutor& tutor) {
+    ExerciseProgressScreen progress(tutor.platform);
+    const attempt::AttemptEnv env{tutor.platform,  tutor.colours,
+                                  tutor.keyboard,  course_data::LessonLines(tutor.lessonLines.get()),
+                                  tutor.exercises, tutor.configuration.textDir,
+                                  tutor.configuration, progress};
+    evaluation::DrawResultFrame(tutor.platform);
+    evaluation::ShowVerdict(tutor.platform, attempt::VerdictInputOf(tutor.attempt, env), tutor.lessonKind, true,
+                            tutor.attemptScreens.verdict);
+    evaluation::ShowLessonRanking(tutor.platform, tutor.dataDir, tutor.typistLetter);
   };
 
   steps.showStartupBest = [](Tutor& tutor) { evaluation::ShowStartupBest(tutor.platform); };
