@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "tests/support/temp_dir.h"
 #include "tools/course_builder/char_rules.h"
+#include "tools/course_builder/course_figures.h"
 #include "tools/course_builder/course_source.h"
 
 namespace {
@@ -90,8 +91,9 @@ TEST(ShippedCourse, HasTheFormOfAnExerciseFile) {
   EXPECT_TRUE(file.closed);
   EXPECT_EQ(file.linesBeforeFirstSeparator, 0);
   EXPECT_EQ(file.linesAfterClosing, 0);
-  // The program accepts 10..236; the default course has at least 100.
-  EXPECT_GE(file.lessons.size(), 100u);
+  // The program accepts 10..236; the default course, its reading lessons
+  // split to fit a school period, has over 200.
+  EXPECT_GE(file.lessons.size(), 200u);
   EXPECT_LE(file.lessons.size(), 236u);
   for (size_t i = 0; i < file.lessons.size(); ++i) {
     const ParsedLesson& lesson = file.lessons[i];
@@ -166,7 +168,22 @@ TEST(ShippedCourse, LessonsGrowFromShortBeginnerLessons) {
     first += strokes;
     last += Keystrokes(file.lessons[file.lessons.size() - 1 - i]);
   }
-  EXPECT_GT(last, 3 * first);
+  // The last lessons hold what one school period allows, about 2,000
+  // characters: well over twice a beginner's lesson.
+  EXPECT_GT(last, 2 * first);
+}
+
+// The rules the builder keeps for a good course (new keys practised,
+// digits, punctuation and capitals kept in use, lessons within a school
+// period) hold for the shipped sources.
+TEST(ShippedCourse, MeetsTheCourseFigures) {
+  const course_builder::CharRules rules = course_builder::ProgramCharRules();
+  const course_builder::Course course = course_builder::ReadCourse(kRepo / "data" / "course", rules);
+  ASSERT_TRUE(course.problems.empty());
+  for (const std::string& problem :
+       course_builder::CheckCourseFigures(course_builder::MeasureCourse(course.lessons, rules))) {
+    ADD_FAILURE() << problem;
+  }
 }
 
 TEST(ShippedCourse, IsAsLargeAsTheClassicCourses) {

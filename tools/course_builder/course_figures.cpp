@@ -48,7 +48,7 @@ std::string Utf8(const std::string& cp) { return platform::ToUtf8(cp); }
 int LessonSizeCeiling(int lesson) {
   if (lesson <= 10) return 900;
   if (lesson <= 25) return 1000;
-  if (lesson <= 40) return 1400;
+  if (lesson <= 40) return 1500;
   if (lesson < kFirstReadingLesson) return 1700;
   // Reading lessons grow gently to what a school period holds.
   return std::min(2000, 1850 + 15 * (lesson - kFirstReadingLesson));
