@@ -1,6 +1,7 @@
 // The whole course on the headless back end: start-up, a new typist, a
 // passed lesson, two failed attempts, one left with Esc and resumed, the
-// end. The files are compared byte for byte every time the menu returns.
+// analyses, a change of typist, the deletion and the end. The files are
+// compared byte for byte every time the menu returns.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "shell/main_loop.h"
+#include "shell/tutor.h"
 #include "tests/support/course_files.h"
 #include "tests/support/recording_platform.h"
 #include "tests/support/temp_dir.h"
@@ -109,7 +111,7 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
     std::string command;    // keys at the menu
     std::string typing;     // keys after the status screen's Enter
   };
-  const std::vector<MenuVisit> visits = {
+  std::vector<MenuVisit> visits = {
       {header, false, "", "DA", Typed("fff jjj") + Typed("ddd kkk")},
       {header + passedFirst, false, "", "DA", lessonTwoWithErrors},
       {recommended + passedFirst + "#I", true, "", "DA", lessonTwoWithErrors},
@@ -119,10 +121,18 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
        CrLf({"2", "7", "0", "1400", Numbers({{32, 1}, {'f', 3}, {'j', 3}}),
              Numbers({{32, 200}, {'f', 600}, {'j', 600}}), Numbers({})}),
        "DA", Typed("dkd kdk") + Typed("fdk jkd")},
-      {recommended + passedFirst + "#III\r\n%0.00\r\n>300\r\n=0.00\r\n", true, "", "KA", ""},
   };
+  // Then the analyses, the hall of fame, a change of typist and back, and
+  // the deletion, which leaves for the login, where Esc ends the program.
+  const std::string done = recommended + passedFirst + "#III\r\n%0.00\r\n>300\r\n=0.00\r\n";
+  for (const char* command : {"CA", "ZA", "VA", "MA", "RA"}) visits.push_back({done, true, "", command, ""});
   size_t visit = 0;
-  bool loggedIn = false, resumedShown = false;
+  // A new typist, the same one again with the password, and at last the
+  // quit dialog answered yes.
+  std::vector<std::string> logins = {"AEva\rabc\rabc\r", "Aabc\r", "\x1B" "a"};
+  size_t login = 0;
+  bool resumedShown = false;
+  int verdicts = 0, resultScreens = 0, hallsOfFame = 0;
 
   auto press = [&](const std::string& keys) {
     for (char k : keys) p.Press(static_cast<uint8_t>(k), kGapMs);
@@ -139,13 +149,17 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
   p.onIdle = [&] {
     const std::string screen = p.ScreenText();
     auto shows = [&](const char* text) { return Contains(screen, text); };
-    if (shows("termynated") || shows("barvitko") || shows("nejlepší písař") || shows("Vážení uživatelé") ||
-        shows("SYSTÉMOVÉ POŽADAVKY") || shows("% chyb") || shows("POŘADÍ PO LEKCI") ||
-        shows("Vaše dosavadní skóre")) {
+    if (shows("POŘADÍ PO LEKCI")) {
+      ++verdicts;
       press(" ");
-    } else if (shows("Jednotlivé identifikace") && !loggedIn) {
-      loggedIn = true;
-      press("AEva\rabc\rabc\r");
+    } else if (shows("HALL OF FAME") || shows("Vaše dosavadní skóre") || shows("to zasekl(a)")) {
+      ++hallsOfFame;
+      press(" ");
+    } else if (shows("termynated") || shows("barvitko") || shows("nejlepší písař") || shows("Vážení uživatelé") ||
+               shows("SYSTÉMOVÉ POŽADAVKY") || shows("% chyb")) {
+      press(" ");
+    } else if (shows("Jednotlivé identifikace") && login < logins.size()) {
+      press(logins[login++]);
     } else if (shows("Zvolte si některou") && visit < visits.size()) {
       check(visits[visit]);
       press(visits[visit++].command);
@@ -153,6 +167,7 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
       resumedShown = resumedShown || shows("(pokr.)");
       press("\r" + visits[visit - 1].typing);
     } else if (shows("Na základě celkové analýzy")) {
+      ++resultScreens;
       press("\r");
     } else {
       stuck.push_back(screen);
@@ -165,10 +180,43 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
   EXPECT_FALSE(run.scriptExhausted);
   EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
   EXPECT_EQ(visit, visits.size());
+  EXPECT_EQ(login, logins.size());
   EXPECT_TRUE(resumedShown);
-  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), visits.back().record);
+  // Five attempts; 'C' shows the verdict again and 'Z' the results; 'V' and
+  // the deletion show the hall of fame.
+  EXPECT_EQ(verdicts, 6);
+  EXPECT_EQ(resultScreens, 6);
+  EXPECT_EQ(hallsOfFame, 7);
+  // Deleted: the record and both side files are gone; a total of 600
+  // (450 and 150 points) does not enter the hall of fame.
+  EXPECT_FALSE(Exists("Pisar_A.VX2"));
+  EXPECT_FALSE(Exists("Pisar_As.VX2"));
   EXPECT_FALSE(Exists("Pisar_A$.VX2"));
   EXPECT_EQ(ReadRaw("HOF.VX2"), defaultHallOfFame);
+}
+
+}  // namespace
+
+namespace {
+
+// A step left empty is skipped without a word; every one must be there.
+TEST(InstallSubsystems, SetsEveryStepOfTheCourse) {
+  platform::HeadlessPlatform p;
+  shell::Tutor t(p);
+  shell::InstallSubsystems(t);
+  const shell::TutorSteps& s = t.steps;
+  const std::vector<std::pair<const char*, bool>> steps = {
+      {"hardwareTest", bool(s.hardwareTest)},         {"readConfiguration", bool(s.readConfiguration)},
+      {"showStartupBest", bool(s.showStartupBest)},   {"loadExerciseIndex", bool(s.loadExerciseIndex)},
+      {"logIn", bool(s.logIn)},                       {"showMainScreen", bool(s.showMainScreen)},
+      {"showMenu", bool(s.showMenu)},                 {"refreshOwnTexts", bool(s.refreshOwnTexts)},
+      {"listOwnTexts", bool(s.listOwnTexts)},         {"readMenuCommand", bool(s.readMenuCommand)},
+      {"runAttempt", bool(s.runAttempt)},             {"chooseLesson", bool(s.chooseLesson)},
+      {"chooseOwnText", bool(s.chooseOwnText)},       {"showHallOfFame", bool(s.showHallOfFame)},
+      {"compareStables", bool(s.compareStables)},     {"showCharAnalysis", bool(s.showCharAnalysis)},
+      {"recallResults", bool(s.recallResults)},       {"deleteTypist", bool(s.deleteTypist)},
+  };
+  for (const auto& [name, set] : steps) EXPECT_TRUE(set) << name;
 }
 
 }  // namespace
