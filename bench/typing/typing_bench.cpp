@@ -83,8 +83,9 @@ void BM_KeystrokeHeadless(benchmark::State& st) {
     attempt::TypeLesson(lesson->state, lesson->env);
     benchmark::DoNotOptimize(lesson->state.measures.speed);
   }
-  st.counters["us_per_keystroke"] =
-      benchmark::Counter(static_cast<double>(keystrokes) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Shown as the time per keystroke.
+  st.counters["per_keystroke"] =
+      benchmark::Counter(static_cast<double>(keystrokes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KeystrokeHeadless)->Unit(benchmark::kMillisecond);
 
