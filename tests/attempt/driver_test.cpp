@@ -8,6 +8,7 @@
 
 #include "attempt/attempt_driver.h"
 #include "attempt/leftovers.h"
+#include "attempt/typing_engine.h"
 #include "course_data/exercise_progress.h"
 #include "course_data/exercises.h"
 #include "course_data/typist_record.h"
@@ -277,6 +278,21 @@ TEST_F(DriverTest, TheEstimatesEndInColumn51) {
   EXPECT_EQ(p.TextAt(46, 12, 7), "... 60 ");  // 7200/120
   EXPECT_EQ(p.TextAt(46, 18, 7), "... 23 ");  // 7200/310 = 23.2
   EXPECT_EQ(p.TextAt(50, 6, 3), "120");
+  EXPECT_EQ(s.timeLimitS, 7200);  // at 60 a minute
+}
+
+TEST_F(DriverTest, AGenerousErrorLimitAllowsAtMost255Errors) {
+  configuration.maxErrorStart = configuration.maxErrorEnd = 10.0;
+  AttemptState s = Fresh('T');
+  s.lesson.lessonNo = 1;
+  for (int n = 1; n <= 120; ++n) lines.SetLine(n, std::string(60, 'a'));  // 10 % of 7200 is 720
+  s.lesson.lastLine = 120;
+  AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+  attempt::DrawStatusScreen(p);
+  attempt::PrepareAttempt(s, env);
+  EXPECT_EQ(s.allowedErrors, 255);
+  attempt::ShowErrorsLeft(s, p);
+  EXPECT_EQ(p.TextAt(73, 19, 3), "255");
 }
 
 // An attempt of 2160 keystrokes whose speed comes out at the given value.
