@@ -5,7 +5,6 @@
 #include "course_data/course_fault.h"
 #include "course_data/exercises.h"
 #include "course_data/keyboard_file.h"
-#include "course_data/typist_record.h"
 #include "evaluation/hall_of_fame.h"
 #include "evaluation/ranking.h"
 #include "evaluation/results.h"
@@ -120,18 +119,15 @@ void InstallSubsystems(Tutor& t) {
     if (a.analysisAvailable) tutor.analysisAvailable = true;
   };
 
+  // 'Z': the result screens of the last attempt again; the input leaves
+  // openedAfterAttempt clear, so the record is never written.
   steps.showCharAnalysis = [](Tutor& tutor) {
-    const attempt::AttemptState& a = tutor.attempt;
-    evaluation::ResultsInput in{tutor.keyboard.charTable, a.charStats};
-    in.attemptKeystrokes = a.counters.attemptKeystrokes;
-    in.measures = a.measures;
-    in.limits = a.limits;
-    in.lessonNo = a.lesson.lessonNo;
-    in.lessonKind = a.lessonKind;
-    in.storedRecommendation = tutor.recommendedLesson;
-    in.openedAfterAttempt = false;  // the menu's repeat never writes the record
-    in.recordPath = a.dataDir + course_data::RecordFileName(a.typistLetter);
-    evaluation::ShowResults(tutor.platform, in, tutor.attemptScreens.results);
+    ExerciseProgressScreen progress(tutor.platform);
+    const attempt::AttemptEnv env{tutor.platform,  tutor.colours,
+                                  tutor.keyboard,  course_data::LessonLines(tutor.lessonLines.get()),
+                                  tutor.exercises, tutor.configuration.textDir,
+                                  tutor.configuration, progress};
+    evaluation::ShowResults(tutor.platform, attempt::ResultsInputOf(tutor.attempt, env), tutor.attemptScreens.results);
   };
 
   // 'C': the last verdict again with its ranking; the main loop waits for
