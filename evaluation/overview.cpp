@@ -160,7 +160,6 @@ void ShowOverview(platform::Platform& p, const ResultsInput& in, ResultsState& s
   });
 
   p.video.blink = false;
-  ++p.video.revision;
 
   LessonTally tally;
   for (int c = 33; c <= 255; ++c)

@@ -13,7 +13,6 @@ constexpr uint8_t kEnter = 13, kEsc = 27, kSpace = ' ';
 void SetBlink(platform::Platform& p, bool on) {
   if (p.video.blink == on) return;
   p.video.blink = on;
-  ++p.video.revision;
 }
 
 // The overview turns blinking off for its bars; every way out of the

@@ -26,20 +26,17 @@ void VideoAdapter::SetTextMode3() {
   cursorVisible = true;
   cursorStart = scanLines == 350 ? 11 : 13;
   cursorEnd = cursorStart + 1;
-  ++revision;
 }
 
 void VideoAdapter::LoadPicture(const uint8_t* glyphs176x14) {
   for (size_t i = 0; i < picture.size(); ++i) picture[i] = glyphs176x14[i];
   for (int g = 0; g < 176; ++g) pictureGlyphs[g] = GlyphFromBitmap(&picture[g * 14]);
   pictureInBlock3 = true;
-  ++revision;
 }
 
 void VideoAdapter::LoadProgramFont() {
   font = FontKind::Program;
   pictureInBlock3 = false;
-  ++revision;
 }
 
 char32_t VideoAdapter::GlyphOf(uint8_t ch, uint8_t attr) const {

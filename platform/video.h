@@ -27,9 +27,6 @@ struct VideoAdapter {
   int scanLines = 400;   // 350 or 400
   bool cursorVisible = true;
   uint8_t cursorStart = 13, cursorEnd = 14;
-  // No longer read by the back ends, which compare the adapter's state
-  // itself; kept while callers still bump it.
-  uint64_t revision = 0;
 
   // Text mode 3: standard palette and DAC, blinking on, adapter font
   // (Platform::SetTextMode3 also resets the screen).
@@ -39,7 +36,8 @@ struct VideoAdapter {
   // Loads the program font into blocks 0 and 3 (drops the picture).
   void LoadProgramFont();
 
-  // Everything the screen's look depends on (the counter aside).
+  // Everything the screen's look depends on: the back ends compare it to
+  // tell whether the adapter changed.
   bool operator==(const VideoAdapter& o) const {
     return palette == o.palette && dac == o.dac && border == o.border && blink == o.blink && font == o.font &&
            pictureInBlock3 == o.pictureInBlock3 && picture == o.picture && cursorVisible == o.cursorVisible;

@@ -119,7 +119,6 @@ void MainLoop(Tutor& t) {
 void NormalEnd(Tutor& t) {
   t.lessonLines.reset();
   t.platform.video.border = 0;
-  ++t.platform.video.revision;
   kit::Terminate(t.platform, platform::Cp("Řádné ukončení programu"));
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 using platform::Cp;
 
-void Touch(platform::VideoAdapter& video) { ++video.revision; }
-
 bool EndsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -48,7 +46,6 @@ void FadeIn(platform::Platform& p, const kit::ScreenColours& colours) {
       p.video.dac[colours.paletteValue[i]] = {static_cast<uint8_t>(step * target.r / 64),
                                               static_cast<uint8_t>(step * target.g / 64),
                                               static_cast<uint8_t>(step * target.b / 64)};
-      Touch(p.video);
       if (!p.KeyPressed()) p.Delay(2);
     }
   }
@@ -163,7 +160,6 @@ void ShowSplash(Tutor& t) {
   platform::TextScreen& s = p.screen;
   for (uint8_t value : t.colours.paletteValue) p.video.dac[value] = {0, 0, 0};
   p.video.border = t.colours.paletteValue[0];
-  Touch(p.video);
 
   s.FullWindow();
   s.TextColor(8);
@@ -274,12 +270,10 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   if (!t.skipHardwareTest) RunStep(t.steps.hardwareTest, t);
 
   p.video.LoadProgramFont();
-  Touch(p.video);
   AllocateLessonBuffer(t);
 
   // Black without a mode change: colour 1 goes dark, then fills the screen.
   p.video.dac[1] = {0, 0, 0};
-  Touch(p.video);
   s.TextBackground(1);
   s.ClrScr();
 
