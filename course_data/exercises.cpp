@@ -23,6 +23,7 @@ void SkipLine(TextFile& file) { file.ReadLn(); }
 
 constexpr const char* kExerciseName = "Cviceni.VX2";
 constexpr const char* kIndexName = "Cvic_idx.VX2";
+constexpr const char* kIndexTempName = "Cvic_idx.$$$";
 constexpr size_t kTitleLength = 14;
 constexpr int kMaxLessonLines = LessonLines::kLines;
 constexpr int kMinLessons = 10, kMaxLessons = 236;
@@ -94,12 +95,6 @@ std::string ReadLineNo(const std::string& path, int n, size_t maxLen) {
   return line;
 }
 
-void DiscardIndex(TextFile& index) {
-  if (index.IsOpen()) index.Close();
-  // An index that cannot be removed is rebuilt by the next start anyway.
-  (void)platform::dos::TryErase(index.Path());
-}
-
 // The bar of one operation, which only grows: each step shows just the
 // cells gained since the last one.
 class GrowingBar {
@@ -116,69 +111,111 @@ class GrowingBar {
   int drawn_ = 0;
 };
 
-void BuildIndex(ExerciseProgress& progress, ExerciseLibrary& library, TextFile& index,
-                TextFile& exercises) {
-  exercises.Close();
-  ExerciseLines text(exercises.Path());
+// The index of the course in the exercise file, built in memory with the
+// progress bar; a file outside the format is a CourseFault.
+std::string BuildIndex(ExerciseProgress& progress, ExerciseLibrary& library, const std::string& exercisePath) {
+  ExerciseLines text(exercisePath);
   const int64_t size = text.FileSize();
   GrowingBar bar(progress);
 
-  // The index stays open, and so locked, from its creation to the end of
-  // the build: another workstation never reads it half-written, it meets
-  // the collision instead.
-  // A failure half-way must not leave a short index that later runs would
-  // take for the course.
-  try {
-    index.WriteLn(IndexHeader());
-    int separators = 0;
-    std::vector<std::string> titles;
-    std::string fault;
-    text.ScanSeparators([&](std::string_view line, int64_t lines, int64_t bytesRead) {
-      if (!ClosesCourse(line)) titles.push_back(TitleOf(line));
-      if (size > 0) bar.Show(static_cast<int>(bytesRead * kProgressBarWidth / size));
-      ++separators;
-      if (separators == 1 && lines > 0) {
-        fault = platform::Cp("Soubor se cvičeními musí začínat oddělovačem ---");
-        return false;
-      }
-      if (lines > kMaxLessonLines) {
-        fault = platform::Cp("Soubor se cvičeními: lekce ") + platform::IntStr(separators - 1) +
-                platform::Cp(" má víc než 255 řádků");
-        return false;
-      }
-      // The line count of the lesson this separator ends.
-      if (separators != 1) index.Write(platform::IntStr(lines) + " ");
-      return true;
-    });
-    const int count = separators - 1;
-    if (fault.empty() && (count < kMinLessons || count > kMaxLessons)) {
-      fault = platform::Cp("Počet lekcí v souboru musí být v rozmezí 10..236");
+  std::string index = IndexHeader() + "\r\n";
+  int separators = 0;
+  std::vector<std::string> titles;
+  std::string fault;
+  text.ScanSeparators([&](std::string_view line, int64_t lines, int64_t bytesRead) {
+    if (!ClosesCourse(line)) titles.push_back(TitleOf(line));
+    if (size > 0) bar.Show(static_cast<int>(bytesRead * kProgressBarWidth / size));
+    ++separators;
+    if (separators == 1 && lines > 0) {
+      fault = platform::Cp("Soubor se cvičeními musí začínat oddělovačem ---");
+      return false;
     }
-    if (!fault.empty()) {
-      DiscardIndex(index);
-      text.Close();
-      throw CourseFault(fault);
+    if (lines > kMaxLessonLines) {
+      fault = platform::Cp("Soubor se cvičeními: lekce ") + platform::IntStr(separators - 1) +
+              platform::Cp(" má víc než 255 řádků");
+      return false;
     }
-    library.lessonCount = static_cast<uint8_t>(count);
-    index.WriteLn();
-    index.WriteLn(TitlesHeader());
-    for (int k = 1; k <= count; ++k) {
-      index.WriteLn(static_cast<size_t>(k) <= titles.size() ? titles[k - 1] : std::string());
-    }
-    index.Close();
-  } catch (const platform::RunError&) {
-    DiscardIndex(index);
-    throw;
-  }
+    // The line count of the lesson this separator ends.
+    if (separators != 1) index += platform::IntStr(lines) + " ";
+    return true;
+  });
   text.Close();
+  const int count = separators - 1;
+  if (fault.empty() && (count < kMinLessons || count > kMaxLessons)) {
+    fault = platform::Cp("Počet lekcí v souboru musí být v rozmezí 10..236");
+  }
+  if (!fault.empty()) throw CourseFault(fault);
+  library.lessonCount = static_cast<uint8_t>(count);
+  index += "\r\n" + TitlesHeader() + "\r\n";
+  for (int k = 1; k <= count; ++k) {
+    index += (static_cast<size_t>(k) <= titles.size() ? titles[k - 1] : std::string()) + "\r\n";
+  }
+  return index;
 }
 
-void ReadExistingIndex(ExerciseLibrary& library, TextFile& index, TextFile& exercises) {
-  SkipLine(index);
-  const std::string counts = ReadWholeLine(index);
-  library.lessonCount = static_cast<uint8_t>(std::count(counts.begin(), counts.end(), ' '));
-  index.Close();
-  exercises.Close();
+// The lines of a text as the course's reader sees them: CR LF, a lone CR
+// or LF ends a line, code 26 ends the text.
+std::vector<std::string_view> TextLines(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
+  }
+  return lines;
+}
+
+// Whether an index agrees with itself: both headers, a line count from 0
+// to 255 (each followed by one blank) for each of its lessons, and a title
+// line for each. An index cut short (a build killed half-way, an
+// empty file) is not the course.
+bool IndexConsistent(std::string_view bytes, uint8_t& lessonCount) {
+  const std::vector<std::string_view> lines = TextLines(bytes);
+  if (lines.size() < 3 || lines[0] != IndexHeader() || lines[2] != TitlesHeader()) return false;
+  const std::string_view counts = lines[1];
+  int64_t lessons = 0;
+  for (size_t i = 0; i < counts.size();) {
+    const size_t blank = counts.find(' ', i);
+    int64_t value = 0;
+    if (blank == std::string_view::npos || blank == i ||
+        !platform::dos::ParseInteger(counts.substr(i, blank - i), value) || value < 0 || value > kMaxLessonLines)
+      return false;
+    ++lessons;
+    i = blank + 1;
+  }
+  // (An index made elsewhere may hold fewer lessons than a course built
+  // here; none at all is what a build cut short leaves.)
+  if (lessons < 1 || lessons > 255 || lines.size() < 3 + static_cast<size_t>(lessons)) return false;
+  lessonCount = static_cast<uint8_t>(lessons);
+  return true;
+}
+
+enum class IndexState { kUsable, kMissing, kHeld };
+
+// Looks at the index at path. Usable sets lessonCount. Missing: there is
+// no index there that can be used (none, a symlink, or one that does not
+// agree with itself), so it is built. Held: another workstation holds it.
+// Any other failure to open it is its run-time error.
+IndexState ProbeIndex(const std::string& path, uint8_t& lessonCount) {
+  // A link could lead the build outside the class directory.
+  if (platform::dos::IsSymlink(path)) return IndexState::kMissing;
+  std::string bytes;
+  const int code = platform::dos::TryReadWholeFile(path, bytes);
+  if (code == platform::dos::kLockedElsewhere) return IndexState::kHeld;
+  if (code == platform::dos::kFileNotFound || code == platform::dos::kPathNotFound) return IndexState::kMissing;
+  if (code != 0) platform::dos::ReadWholeFile(path);  // reports it
+  return IndexConsistent(bytes, lessonCount) ? IndexState::kUsable : IndexState::kMissing;
+}
+
+// Puts a built index in place: whole, under a temporary name first, so
+// that no reader and no later start ever meets half of one; a symlink in
+// its place is replaced by a file of the class directory.
+void InstallIndex(const std::string& path, const std::string& content) {
+  if (platform::dos::IsSymlink(path)) platform::dos::Erase(path);
+  platform::dos::ReplaceFileContent(path, kIndexTempName, content);
 }
 
 // Loads up to 255 lines of a whole text file into the buffer.
@@ -255,45 +292,46 @@ void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std
     if (probe.IsOpen()) probe.Close();
   }
 
-  auto index = std::make_unique<TextFile>(dir + kIndexName);
-  bool build = false, collided = false;
-  if (index->TryReset() != 0) {
-    index = std::make_unique<TextFile>(kIndexName);
-    const bool hereToo = index->TryReset() == 0;
-    if (!(hereToo && library.exercisesElsewhere)) {
-      if (index->IsOpen()) index->Close();
-      index = std::make_unique<TextFile>(library.exercisesElsewhere ? std::string(kIndexName)
-                                                                    : dir + kIndexName);
-      const int code = index->TryRewrite();
-      // Held by a workstation that is building it right now: this build
-      // gives up once it has found the exercise file.
-      if (code == platform::dos::kLockedElsewhere) {
-        collided = true;
-      } else {
-        if (code != 0) index->Rewrite();
-        build = true;
-      }
-    }
+  // The data directory's index; for a course in the current directory,
+  // else the one there (which is then also where a new one goes).
+  library.indexPath = dir + kIndexName;
+  IndexState state = ProbeIndex(library.indexPath, library.lessonCount);
+  if (state == IndexState::kMissing && library.exercisesElsewhere) {
+    library.indexPath = kIndexName;
+    state = ProbeIndex(library.indexPath, library.lessonCount);
   }
 
-  library.indexPath = index->Path();
   library.exercisePath = library.exercisesElsewhere ? std::string(kExerciseName) : dir + kExerciseName;
-  TextFile exercises(library.exercisePath);
-  if (exercises.TryReset() != 0) {
-    // Another workstation's index is not ours to delete.
-    if (!collided) DiscardIndex(*index);
-    throw CourseFault(platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
-  }
-  if (collided) {
-    // Tell so for a moment; the caller then runs the whole load again.
+  {
+    TextFile exercises(library.exercisePath);
+    if (exercises.TryReset() != 0) {
+      // An index without its course would be taken for it later; another
+      // workstation's (held) is not ours to delete.
+      if (state != IndexState::kHeld && !platform::dos::IsSymlink(library.indexPath))
+        (void)platform::dos::TryErase(library.indexPath);
+      throw CourseFault(platform::Cp("Nenalezen soubor se cvičeními: ") + kExerciseName);
+    }
     exercises.Close();
-    progress.ShowScreen();
-    progress.ShowCollision();
-    library.retryFlag = true;
-  } else if (build) {
-    BuildIndex(progress, library, *index, exercises);
-  } else {
-    ReadExistingIndex(library, *index, exercises);
+  }
+  switch (state) {
+    case IndexState::kUsable:
+      break;
+    case IndexState::kHeld:
+      // Another workstation is writing it: tell so for a moment; the caller
+      // then runs the whole load again.
+      progress.ShowScreen();
+      progress.ShowCollision();
+      library.retryFlag = true;
+      break;
+    case IndexState::kMissing:
+      try {
+        InstallIndex(library.indexPath, BuildIndex(progress, library, library.exercisePath));
+      } catch (const CourseFault&) {
+        // An old index that does not agree with itself is of no use to anyone.
+        if (!platform::dos::IsSymlink(library.indexPath)) (void)platform::dos::TryErase(library.indexPath);
+        throw;
+      }
+      break;
   }
 }
 

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,8 +294,9 @@ TEST_F(ExercisesTest, FilesOutsideTheFormatEndWithAMessage) {
 
 TEST_F(ExercisesTest, ABadIndexNeverOverrunsTheLessonBuffer) {
   WriteRaw("Cviceni.VX2", Course(Numbered(10)));
-  WriteRaw("Cvic_idx.VX2", Index({1, 300, 1}, {"a", "b", "c"}));
   ASSERT_EQ(LoadIndex().exitCode, 0);
+  // Damaged after it was loaded (a bad one is rebuilt when it is loaded).
+  WriteRaw("Cvic_idx.VX2", Index({1, 300, 1}, {"a", "b", "c"}));
   lesson.lessonNo = 2;
   ExpectTerminated(LoadText('O'), "Soubor Cvic_idx.VX2 je poškozen (lekce 2)");
 
@@ -449,3 +455,122 @@ TEST_F(ExercisesTest, LoadingTheLastOf236LessonsAdvancesTheBarEvery120Lines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs f as an unprivileged user where the tests run as root (root may
+// write anywhere), in a child; its exit code. -2: cannot be arranged.
+int AsUnprivileged(const std::function<int()>& f) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(254);
+    _exit(f());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 254 ? -2 : WEXITSTATUS(status);
+}
+
+// Tells, at every step of the bar, whether an index file is there yet.
+class WatchingProgress final : public course_data::ExerciseProgress {
+ public:
+  void ShowScreen() override {}
+  void ShowBar(int, int) override { seenDuringBuild = seenDuringBuild || std::filesystem::exists("Cvic_idx.VX2"); }
+  void ShowCollision() override { collided = true; }
+  bool seenDuringBuild = false;
+  bool collided = false;
+};
+
+}  // namespace
+
+// Only a lock held by another workstation is a collision; an index that
+// cannot be made or read for any other reason is run-time error 5 with
+// its name, at once, never " *kolize*" for ever.
+TEST_F(ExercisesTest, APermissionErrorIsARunTimeErrorNeverACollision) {
+  WriteRaw("Cviceni.VX2", Course(Numbered(10)));
+  MakeDir("Cvic_idx.VX2");
+  const platform::HeadlessRun run = LoadIndex();
+  EXPECT_EQ(run.exitCode, 5);
+  EXPECT_NE(run.runErrorReport.find("Cvic_idx.VX2"), std::string::npos) << run.runErrorReport;
+  EXPECT_FALSE(library.retryFlag);
+  EXPECT_EQ(p.NowMs(), 0);
+  std::filesystem::remove("Cvic_idx.VX2");
+
+  // The unprivileged cases: a read-only class directory without an index,
+  // and an index of another user that only he may read.
+  std::filesystem::permissions(root_, std::filesystem::perms(0755));
+  std::filesystem::permissions("Cviceni.VX2", std::filesystem::perms(0644));
+  for (bool foreignIndex : {false, true}) {
+    SCOPED_TRACE(foreignIndex ? "foreign index" : "read-only directory");
+    if (foreignIndex) {
+      std::filesystem::permissions(root_, std::filesystem::perms(0777));
+      WriteRaw("Cvic_idx.VX2", Index(std::vector<int>(10, 1), std::vector<std::string>(10, "t")));
+      std::filesystem::permissions("Cvic_idx.VX2", std::filesystem::perms(0600));
+    } else {
+      std::filesystem::permissions(root_, std::filesystem::perms(0555));
+    }
+    const int code = AsUnprivileged([] {
+      platform::HeadlessPlatform q;
+      course_data::ExerciseLibrary lib;
+      course_data::SilentProgress quiet;
+      const platform::HeadlessRun r = platform::RunHeadless(q, [&](platform::Platform&) {
+        course_data::LoadExerciseIndex(quiet, lib, ".\\");
+        return lib.retryFlag ? 100 : 0;
+      });
+      return r.exitCode;
+    });
+    std::filesystem::permissions(root_, std::filesystem::perms(0755));
+    if (code == -2 || (geteuid() != 0 && foreignIndex)) GTEST_SKIP() << "no other user to run as";
+    EXPECT_EQ(code, 5);
+  }
+}
+
+// The index appears whole or not at all: a build killed half-way leaves
+// nothing a later start takes for the course, and an index that does not
+// agree with itself (0 bytes, cut short, counts beyond a lesson) is built
+// again rather than used.
+TEST_F(ExercisesTest, AnIndexIsWholeOrRebuilt) {
+  WriteRaw("Cviceni.VX2", Course(Numbered(10)));
+  WatchingProgress watch;
+  course_data::LoadExerciseIndex(watch, library, ".\\");
+  EXPECT_FALSE(watch.seenDuringBuild) << "the index was there before it was whole";
+  const std::string good = ReadRaw("Cvic_idx.VX2");
+  ASSERT_EQ(library.lessonCount, 10);
+
+  const std::vector<std::pair<const char*, std::string>> broken = {
+      {"empty", ""},
+      {"cut after its counts", good.substr(0, good.find(kTitlesHeader))},
+      {"cut among the titles", good.substr(0, good.size() - 12)},
+      {"a count beyond a lesson", Index({1, 2, 256, 0, 1, 2, 3, 0, 1, 2}, std::vector<std::string>(10, "t"))},
+      {"no counts", kIndexHeader + "\r\n" + kTitlesHeader},
+  };
+  for (const auto& [name, bytes] : broken) {
+    SCOPED_TRACE(name);
+    WriteRaw("Cvic_idx.VX2", bytes);
+    library = ExerciseLibrary{};
+    ASSERT_EQ(LoadIndex().exitCode, 0);
+    EXPECT_EQ(library.lessonCount, 10);
+    EXPECT_EQ(ReadRaw("Cvic_idx.VX2"), good);
+  }
+  EXPECT_EQ(Names("."), (std::vector<std::string>{"Cvic_idx.VX2", "Cviceni.VX2"}));
+}
+
+// A pupil's symlink at the index's name never leads the build outside the
+// class directory: it is replaced by a file of the directory.
+TEST_F(ExercisesTest, ASymlinkedIndexIsReplacedByAFileOfTheDirectory) {
+  WriteRaw("Cviceni.VX2", Course(Numbered(10)));
+  MakeDir("elsewhere");
+  WriteRaw("elsewhere/keep", "precious");
+  for (const char* target : {"elsewhere/created", "elsewhere/keep"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove("Cvic_idx.VX2");
+    std::filesystem::create_symlink(target, "Cvic_idx.VX2");
+    ASSERT_EQ(LoadIndex().exitCode, 0);
+    EXPECT_EQ(library.lessonCount, 10);
+    EXPECT_FALSE(std::filesystem::is_symlink("Cvic_idx.VX2"));
+    EXPECT_EQ(ReadRaw("Cvic_idx.VX2").rfind(kIndexHeader, 0), 0u);
+    EXPECT_FALSE(Exists("elsewhere/created"));
+    EXPECT_EQ(ReadRaw("elsewhere/keep"), "precious");
+  }
+}

@@ -270,11 +270,22 @@ TEST_F(ExercisesRandom, ShippedCourseDamaged) {
 // counts loads a lesson of 0..255 lines and ends the program for any other
 // count; a damaged index gives any lesson, ends the program or is a
 // run-time error, and never overruns the buffer.
+// An index of any content is taken as it stands when it agrees with
+// itself, and rebuilt from the course when it does not (a build cut
+// short, a hand-edited count beyond a lesson).
 TEST_F(ExercisesRandom, IndexOfAnyContent) {
   RandomInput courseSource(99);
   const std::string course = RandomCourse(courseSource);
   WriteRaw("Cviceni.VX2", course);
-  int clean = 0;
+  std::string built;  // the course's own index
+  {
+    platform::HeadlessPlatform p;
+    library = ExerciseLibrary{};
+    ASSERT_EQ(Attempt(p, [&] { course_data::LoadExerciseIndex(Quiet(), library, ".\\"); }).end, End::kNormal);
+    built = FileContent("Cvic_idx.VX2");
+  }
+  const uint8_t builtCount = library.lessonCount;
+  int clean = 0, rebuilt = 0;
   for (uint32_t seed = 1; seed <= 120; ++seed) {
     RandomInput r(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -294,7 +305,21 @@ TEST_F(ExercisesRandom, IndexOfAnyContent) {
     library = ExerciseLibrary{};
     const Outcome taken = Attempt(p, [&] { course_data::LoadExerciseIndex(Quiet(), library, ".\\"); });
     ASSERT_EQ(taken.other, "");
-    ASSERT_EQ(taken.end, End::kNormal) << "an existing index is not checked when taken";
+    ASSERT_EQ(taken.end, End::kNormal) << "an index is taken or rebuilt";
+    EXPECT_EQ(FileContent("Cviceni.VX2"), course) << "the exercise file was changed";
+    const bool kept = FileContent("Cvic_idx.VX2") == index;
+    if (isClean) {
+      // (A title holding a line end or code 26 changes the lines it has.)
+      const bool agrees = std::all_of(counts.begin(), counts.end(), [](int c) { return c >= 0 && c <= 255; }) &&
+                          TextLines(index).size() >= 3 + counts.size();
+      EXPECT_EQ(kept, agrees) << "a clean index is kept exactly when it agrees with itself";
+    }
+    if (!kept) {
+      ++rebuilt;
+      EXPECT_EQ(FileContent("Cvic_idx.VX2"), built) << "an index is kept or rebuilt whole";
+      EXPECT_EQ(library.lessonCount, builtCount);
+      continue;
+    }
 
     const int tries = r.Int(1, 4);
     for (int t = 0; t < tries; ++t) {
@@ -319,10 +344,10 @@ TEST_F(ExercisesRandom, IndexOfAnyContent) {
         EXPECT_EQ(lesson.lastLine, target == 0 ? 0 : lines);
       }
     }
-    EXPECT_EQ(FileContent("Cviceni.VX2"), course) << "the exercise file was changed";
     EXPECT_EQ(FileContent("Cvic_idx.VX2"), index) << "the index was changed";
   }
-  EXPECT_GT(clean, 40);
+  EXPECT_GT(clean, 20);
+  EXPECT_GT(rebuilt, 20);
 }
 
 }  // namespace
