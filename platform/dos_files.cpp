@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,7 +104,10 @@ int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bo
   const int openFlags = flags | O_CLOEXEC | O_NONBLOCK | (Writes(flags) ? O_NOFOLLOW : 0);
   // The name may be replaced (renamed over) between the open and the lock;
   // then the lock guards an orphaned file, so open the new one again.
-  for (int attempt = 0; attempt < 8 || wait; ++attempt) {
+  constexpr int kReaderRetries = 25;
+  constexpr long kReaderRetryNs = 4'000'000;
+  int readerRetries = 0;
+  for (int attempt = 0; attempt < 8 + kReaderRetries || wait; ++attempt) {
     UniqueFd f(open(hostPath.c_str(), openFlags, 0666));
     if (!f.IsOpen()) return OpenErrorCode(errno, hostPath);
     struct stat opened;
@@ -114,7 +118,15 @@ int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bo
     int rc;
     do rc = flock(f.Get(), lockKind | (wait ? 0 : LOCK_NB));
     while (rc != 0 && errno == EINTR);
-    if (rc != 0 && errno == EWOULDBLOCK) return kLockedElsewhere;
+    if (rc != 0 && errno == EWOULDBLOCK) {
+      // A reader may have met a replace in progress, which holds the old
+      // file for the few milliseconds until the new one takes its name:
+      // it looks again a little later. A writer meets a collision.
+      if (exclusive || ++readerRetries > kReaderRetries) return kLockedElsewhere;
+      const timespec pause{0, kReaderRetryNs};
+      nanosleep(&pause, nullptr);
+      continue;
+    }
     // (A file system without locks leaves the file unguarded but usable.)
     struct stat named;
     if (lstat(hostPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&

@@ -118,6 +118,9 @@ int WriteTemp(TempFile& temp, const std::string& dir, std::string_view tempName,
 }
 
 int RenameIntoPlace(TempFile& temp, const std::string& targetHost, bool mayReplace) {
+  // Once it has the name it is the file itself, which readers must be
+  // able to open at once.
+  (void)flock(temp.Fd(), LOCK_UN);
   const int rc = mayReplace ? rename(temp.Path().c_str(), targetHost.c_str())
                             : renameat2(AT_FDCWD, temp.Path().c_str(), AT_FDCWD, targetHost.c_str(),
                                         RENAME_NOREPLACE);

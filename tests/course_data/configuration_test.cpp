@@ -1,7 +1,14 @@
 #include "course_data/configuration.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +16,7 @@
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -328,3 +336,136 @@ TEST_F(ConfigurationTest, StablesFileNameIsMatchedWithoutRegardToCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// ReadConfiguration in a child process, as an unprivileged user where the
+// tests run as root: its exit code, or the run-time error's number.
+int ReadAsAnotherUser() {
+  return AsUnprivileged([] {
+    try {
+      course_data::Configuration c;
+      course_data::ReadConfiguration(c, ".\\");
+    } catch (const platform::RunError& e) {
+      return e.code();
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+// Completing a short file goes through a temporary file: a disk that fills
+// half-way leaves the file as it was, never half a line that every later
+// start would read as the strictest limits.
+TEST_F(ConfigurationTest, AFullDiskWhileCompletingLeavesTheFileAsItWas) {
+  const std::string shortSetup = SetupText({}, 8);
+  WriteRaw("Setup.VX2", shortSetup);
+  // In a child, which takes a file-size limit the way a full disk refuses.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = DefaultLines(1, 8).size() + 40;
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int result = 0;
+    try {
+      course_data::Configuration c;
+      course_data::ReadConfiguration(c, ".\\");
+    } catch (const platform::RunError& e) {
+      result = e.code();
+    }
+    _exit(result);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int code = WEXITSTATUS(status);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(ReadRaw("Setup.VX2"), shortSetup);
+  EXPECT_EQ(Names("."), std::vector<std::string>{"Setup.VX2"});
+}
+
+// A file that exists but cannot be read is the error of its open; it is
+// never taken for a missing one and overwritten with the defaults.
+TEST_F(ConfigurationTest, AnUnreadableFileIsAnErrorAndStaysAsItIs) {
+  const std::string mine = SetupText({{4, "On"}});
+  WriteRaw("Setup.VX2", mine);
+  std::filesystem::permissions(root_, std::filesystem::perms(0777));
+  std::filesystem::permissions("Setup.VX2", std::filesystem::perms(0200));
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("Setup.VX2", 65534, 65534), 0);
+  }
+  const int code = ReadAsAnotherUser();
+  if (code == kCannotRunUnprivileged) GTEST_SKIP() << "no other user to run as";
+  EXPECT_EQ(code, 5);
+  EXPECT_EQ(ReadRaw("Setup.VX2"), mine);
+}
+
+// A FIFO (or a device) where the file should be is refused at once: the
+// start never blocks on it.
+TEST_F(ConfigurationTest, AFifoIsNotAConfigurationFile) {
+  ASSERT_EQ(mkfifo("Setup.VX2", 0644), 0);
+  EXPECT_EQ(RunErrorOf([&] { Read(); }), 5);
+}
+
+// Twenty workstations start at once on a class without Setup.VX2: one
+// makes it whole, the others read it; nobody meets half a file.
+TEST_F(ConfigurationTest, TwentyFirstStartsAtOnceAllReadTheWholeDefaults) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < 20; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int code = 0;
+      try {
+        course_data::Configuration c;
+        course_data::ReadConfiguration(c, ".\\");
+        if (c.textDir != ".\\" || c.minSpeedEnd != 300) code = 99;
+      } catch (const platform::RunError& e) {
+        code = e.code();
+        fprintf(stderr, "%s\n", e.what());
+      }
+      _exit(code);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(ReadRaw("Setup.VX2"), DefaultLines(1, 16));
+  EXPECT_EQ(Names("."), std::vector<std::string>{"Setup.VX2"});
+}
+
+// One configuration shared by several classes through a symlink is read
+// through it; when it lacks lines it is used with the defaults for them
+// and left as it is (the course says so). Nothing is created through a
+// dangling link.
+TEST_F(ConfigurationTest, ASymlinkedFileIsReadButNeverWritten) {
+  MakeDir("shared");
+  const std::string lacking = SetupText({{4, "On"}}, 8);
+  WriteRaw("shared/Setup.VX2", lacking);
+  std::filesystem::create_symlink("shared/Setup.VX2", "Setup.VX2");
+  Read();
+  EXPECT_TRUE(config.soundOn);
+  EXPECT_TRUE(config.leftIncomplete);
+  EXPECT_EQ(config.paletteValue, course_data::DefaultPaletteValues());
+  EXPECT_EQ(config.minSpeedEnd, 300);
+  EXPECT_EQ(NextHandedOverLine(), "{ Klavesnice }");
+  config.setupFile.reset();
+  EXPECT_EQ(ReadRaw("shared/Setup.VX2"), lacking);
+  EXPECT_TRUE(std::filesystem::is_symlink("Setup.VX2"));
+
+  // Complete: read as any other, nothing said.
+  WriteRaw("shared/Setup.VX2", SetupText({{10, "1 2 3 4 5 6"}}));
+  Read();
+  EXPECT_FALSE(config.leftIncomplete);
+  EXPECT_EQ(config.paletteValue, (std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6}));
+  config.setupFile.reset();
+
+  std::filesystem::remove("Setup.VX2");
+  std::filesystem::create_symlink("shared/missing", "Setup.VX2");
+  EXPECT_EQ(RunErrorOf([&] { Read(); }), 2);
+  EXPECT_FALSE(Exists("shared/missing"));
+}

@@ -22,6 +22,7 @@
 #include "screen_kit/termination.h"
 #include "shell/exercise_progress.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/course_files.h"
 #include "tests/course_data/other_workstation.h"
 
@@ -458,20 +459,6 @@ TEST_F(ExercisesTest, LoadingTheLastOf236LessonsAdvancesTheBarEvery120Lines) {
 
 namespace {
 
-// Runs f as an unprivileged user where the tests run as root (root may
-// write anywhere), in a child; its exit code. -2: cannot be arranged.
-int AsUnprivileged(const std::function<int()>& f) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(254);
-    _exit(f());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 254 ? -2 : WEXITSTATUS(status);
-}
-
 // Tells, at every step of the bar, whether an index file is there yet.
 class WatchingProgress final : public course_data::ExerciseProgress {
  public:
@@ -521,7 +508,7 @@ TEST_F(ExercisesTest, APermissionErrorIsARunTimeErrorNeverACollision) {
       return r.exitCode;
     });
     std::filesystem::permissions(root_, std::filesystem::perms(0755));
-    if (code == -2 || (geteuid() != 0 && foreignIndex)) GTEST_SKIP() << "no other user to run as";
+    if (code == kCannotRunUnprivileged || (geteuid() != 0 && foreignIndex)) GTEST_SKIP() << "no other user to run as";
     EXPECT_EQ(code, 5);
   }
 }
