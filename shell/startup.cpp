@@ -73,11 +73,11 @@ void DrawRequirementsLogo(platform::TextScreen& s) {
       line += Cp(letter[row]);
     }
     const int left = 1 + (s.WindowRight() - s.WindowLeft() + 1 - static_cast<int>(line.size())) / 2;
-    s.TextColor(row == 0 ? 15 : 8);
+    s.TextColor(row == 0 ? kit::WHT : kit::DGR);
     s.GotoXY(left, row + 1);
     s.Write(line);
   }
-  s.TextColor(8);
+  s.TextColor(kit::DGR);
 }
 
 }  // namespace
@@ -162,42 +162,42 @@ void ShowSplash(Tutor& t) {
   p.video.border = t.colours.paletteValue[0];
 
   s.FullWindow();
-  s.TextColor(8);
-  s.TextBackground(7);
+  s.TextColor(kit::DGR);
+  s.TextBackground(kit::LGR);
   const auto picture = kit::SplashPicture();
   kit::Uncrunch(p, picture.data(), picture.size());
   WriteClock(p);
 
-  kit::DrawFrame(p, 59, 19, 78, 24, 15, 8);
+  kit::DrawFrame(p, 59, 19, 78, 24, kit::WHT, kit::DGR);
   s.FullWindow();
-  kit::DrawFrame(p, 61, 21, 76, 23, 8, 15);
+  kit::DrawFrame(p, 61, 21, 76, 23, kit::DGR, kit::WHT);
   s.FullWindow();
   for (int row = 20; row <= 23; ++row) WriteAt(s, 60, row, " ");
   kit::ParkCursor(p);
 
   FadeIn(p, t.colours);
 
-  s.TextColor(8);
+  s.TextColor(kit::DGR);
   if (!p.KeyPressed()) RunStep(t.steps.showStartupBest, t);
   kit::ParkCursor(p);
 }
 
 void ShowVersionScreen(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
-  s.TextBackground(7);
+  s.TextBackground(kit::LGR);
   s.ClrScr();
-  kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
-  s.TextColor(8);
+  kit::DrawFrame(p, 2, 1, 79, 25, kit::DGR, kit::WHT);
+  s.TextColor(kit::DGR);
   s.FullWindow();
 
-  kit::DrawFrame(p, 42, 2, 76, 6, 15, 8);
-  s.TextColor(8);
+  kit::DrawFrame(p, 42, 2, 76, 6, kit::WHT, kit::DGR);
+  s.TextColor(kit::DGR);
   WriteAt(s, 1, 1, Cp(" Vortaxa II, verze 2.1"));
   WriteAt(s, 1, 2, Cp(" kurs psaní všemi deseti prsty"));
   WriteAt(s, 1, 3, Cp(" svobodný software: šiřte dál!"));
 
   s.Window(4, 7, 78, 25);
-  s.TextColor(8);
+  s.TextColor(kit::DGR);
   static constexpr const char* kLines[] = {
       "",
       "    Vážení uživatelé,",
@@ -223,14 +223,14 @@ void ShowVersionScreen(platform::Platform& p) {
 
 void ShowRequirementsScreen(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
-  kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
-  s.TextColor(8);
+  kit::DrawFrame(p, 2, 1, 79, 25, kit::DGR, kit::WHT);
+  s.TextColor(kit::DGR);
   DrawRequirementsLogo(s);
 
   s.Window(4, 8, 78, 25);
-  s.TextColor(0);
+  s.TextColor(kit::BLK);
   s.WriteLn(Cp("     SYSTÉMOVÉ POŽADAVKY:                CHARAKTERISTIKY PROGRAMU:"));
-  s.TextColor(8);
+  s.TextColor(kit::DGR);
   s.WriteLn(Cp("     ════════════════════                ═════════════════════════"));
   s.WriteLn();
 
@@ -295,7 +295,7 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   } while (t.retryFlag);
 
   // The index step may leave another background behind.
-  s.TextBackground(7);
+  s.TextBackground(kit::LGR);
   s.ClrScr();
   ShowRequirementsScreen(p);
   kit::PauseOrKey(p, 200);
