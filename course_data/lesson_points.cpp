@@ -1,4 +1,4 @@
-#include "evaluation/lesson_points.h"
+#include "course_data/lesson_points.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
 
-namespace evaluation {
+namespace course_data {
 namespace {
 
 // Copy(line, from, count) as Pascal takes a slice (from is 1-based).
@@ -59,17 +59,30 @@ LessonBlock BlockAt(const std::vector<std::string>& lines, size_t first) {
 }
 
 std::string RecordName(const std::vector<std::string>& lines, bool trim) {
-  std::string name = lines.empty() ? std::string() : course_data::TypistNameOf(lines[0]);
+  std::string name = lines.empty() ? std::string() : TypistNameOf(lines[0]);
   if (trim) name.erase(name.find_last_not_of(' ') + 1);
   return name;
 }
 
 bool HasBonusStart(const std::vector<std::string>& lines) {
-  return lines.size() > 2 && course_data::IsBonusLine(lines[2]);
+  return lines.size() > 2 && IsBonusLine(lines[2]);
 }
 
 int64_t StartBonus(const std::vector<std::string>& lines) {
-  return HasBonusStart(lines) ? course_data::BonusPoints(lines[2]) : 0;
+  return HasBonusStart(lines) ? BonusPoints(lines[2]) : 0;
+}
+
+int CompletedLessons(const std::vector<std::string>& lines) {
+  const int64_t n = static_cast<int64_t>(lines.size());
+  return static_cast<int>(std::max<int64_t>((n + 1) / kBlockLineCount - 1, 0));
+}
+
+int64_t PointsOfLessons(const std::vector<std::string>& lines, int lessons) {
+  int64_t points = 0;
+  size_t first = kFirstBlockLine;
+  for (int block = 0; block < lessons && first < lines.size(); ++block, first += kBlockLineCount)
+    points += LessonPoints(BlockAt(lines, first));
+  return points;
 }
 
 int64_t TypistTotal(const std::vector<std::string>& lines) {
@@ -82,4 +95,4 @@ int64_t TypistTotal(const std::vector<std::string>& lines) {
   return total;
 }
 
-}  // namespace evaluation
+}  // namespace course_data

@@ -33,7 +33,7 @@ LessonRanking RankLesson(std::string_view dataDir, char typistLetter) {
   const std::vector<std::string> own = course_data::ReadRecordLines(RecordPath(dataDir, typistLetter));
   const int64_t n = static_cast<int64_t>(own.size());
   LessonRanking ranking;
-  ranking.lessonsCompared = static_cast<int>(std::max<int64_t>((n + 1) / 4 - 1, 0));
+  ranking.lessonsCompared = CompletedLessons(own);
 
   for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot) {
     const bool current = SameSlot(slot, typistLetter);
@@ -49,11 +49,7 @@ LessonRanking RankLesson(std::string_view dataDir, char typistLetter) {
       // Only typists at most one line behind take part.
       if (static_cast<int64_t>(lines.size()) < n - 1) continue;
     }
-    RankingEntry entry{RecordName(lines, true), slot, 0};
-    size_t first = kFirstBlockLine;
-    for (int block = 0; block < ranking.lessonsCompared && first < lines.size(); ++block, first += 4)
-      entry.points += LessonPoints(BlockAt(lines, first));
-    ranking.entries.push_back(std::move(entry));
+    ranking.entries.push_back({RecordName(lines, true), slot, PointsOfLessons(lines, ranking.lessonsCompared)});
   }
   std::stable_sort(ranking.entries.begin(), ranking.entries.end(),
                    [](const RankingEntry& a, const RankingEntry& b) { return a.points > b.points; });

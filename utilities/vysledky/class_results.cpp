@@ -1,0 +1,142 @@
+#include "utilities/vysledky/class_results.h"
+
+#include <chrono>
+#include <thread>
+
+#include "course_data/lesson_points.h"
+#include "course_data/typist_record.h"
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/errors.h"
+#include "platform/pascal_val.h"
+
+namespace vysledky {
+namespace {
+
+constexpr std::string_view kRowEnd = "\r\n";
+
+// The number a block line stores after its marker, as written there; empty
+// when it is not one (a record damaged by hand).
+std::string StoredNumber(std::string_view line) {
+  if (line.size() < 2) return {};
+  std::string_view text = line.substr(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  double value = 0;
+  return platform::dos::ParseReal(text, value) ? std::string(text) : std::string();
+}
+
+std::string Row(const std::vector<std::string>& fields) {
+  std::string row;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    row += fields[i];
+  }
+  return row += kRowEnd;
+}
+
+// Another process holds a record only while it replaces it: a short wait
+// (each a blocking sleep) reads it whole afterwards.
+constexpr int kLockedTries = 50;
+constexpr auto kLockedPause = std::chrono::milliseconds(20);
+
+void Help(std::FILE* out) {
+  std::fputs(
+      "Použití: vysledky [adresář]\n"
+      "\n"
+      "Vypíše výsledky třídy jako CSV (UTF-8, první řádek záhlaví): za každého písaře\n"
+      "jeden řádek \"lekce\" za každou splněnou lekci a jeden řádek \"celkem\" s body,\n"
+      "jak je počítá pořadí po lekci. Bez adresáře platí aktuální adresář.\n"
+      "\n"
+      "Příklad: vysledky /srv/psani/1A > 1A.csv\n"
+      "Návratový kód: 0 hotovo, 1 nepoužitelné argumenty, jinak číslo běhové chyby\n"
+      "záznamu, který nešel přečíst (ostatní řádky jsou vypsány).\n",
+      out);
+}
+
+}  // namespace
+
+std::string HeaderRow() {
+  return Row({"písař", "jméno", "řádek", "lekce", "rychlost", "chyby %", "variace", "pokusy", "body"});
+}
+
+std::string CsvField(std::string_view utf8) {
+  std::string field(utf8);
+  if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos)
+    field.insert(0, 1, '\'');
+  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  std::string quoted = "\"";
+  for (const char c : field) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted += '"';
+}
+
+std::string RecordRows(char slot, const std::vector<std::string>& lines) {
+  const std::string letter(1, slot);
+  const std::string name = CsvField(platform::ToUtf8(course_data::RecordName(lines, true)));
+  const int lessons = course_data::CompletedLessons(lines);
+  std::string rows;
+  int64_t attempts = 0;
+  size_t first = course_data::kFirstBlockLine;
+  for (int lesson = 1; lesson <= lessons; ++lesson, first += course_data::kBlockLineCount) {
+    const course_data::LessonBlock block = course_data::BlockAt(lines, first);
+    const int tries = course_data::ReadLessonValues(block).attempts;
+    attempts += tries;
+    rows += Row({letter, name, "lekce", std::to_string(lesson), StoredNumber(block.speedLine),
+                 StoredNumber(block.errorLine), StoredNumber(block.variationLine), std::to_string(tries),
+                 std::to_string(course_data::LessonPoints(block))});
+  }
+  rows += Row({letter, name, "celkem", std::to_string(lessons), "", "", "", std::to_string(attempts),
+               std::to_string(course_data::PointsOfLessons(lines, lessons))});
+  return rows;
+}
+
+std::string ClassTable(std::vector<ReadFailure>& failures) {
+  std::string table = HeaderRow();
+  for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot) {
+    const std::string fileName = course_data::RecordFileName(slot);
+    if (!platform::dos::FileExists(fileName) && !platform::dos::IsSymlink(fileName)) continue;
+    for (int attempt = 1;; ++attempt) {
+      try {
+        table += RecordRows(slot, course_data::ReadRecordLines(fileName));
+        break;
+      } catch (const platform::RunError& e) {
+        if (e.code() == platform::dos::kLockedElsewhere && attempt < kLockedTries) {
+          std::this_thread::sleep_for(kLockedPause);
+          continue;
+        }
+        if (e.code() == platform::dos::kFileNotFound) break;  // erased meanwhile: a free slot
+        failures.push_back({platform::ToUtf8(fileName), e.code(), e.Report()});
+        break;
+      }
+    }
+  }
+  return table;
+}
+
+int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+    Help(out);
+    return kExitDone;
+  }
+  if (args.size() > 1 || (args.size() == 1 && (args[0].empty() || args[0].front() == '-'))) {
+    Help(err);
+    return kExitBadArguments;
+  }
+  const platform::dos::SavedDirectory start;
+  if (args.size() == 1 && platform::dos::TryChDir(args[0]) != 0) {
+    std::fprintf(err, "vysledky: adresář %s nelze otevřít\n", platform::ToUtf8(args[0]).c_str());
+    return kExitBadArguments;
+  }
+  std::vector<ReadFailure> failures;
+  const std::string table = ClassTable(failures);
+  (void)start.TryReturn();
+  const bool written = std::fwrite(table.data(), 1, table.size(), out) == table.size() && std::fflush(out) == 0;
+  for (const ReadFailure& f : failures) std::fprintf(err, "vysledky: %s: %s\n", f.fileName.c_str(), f.report.c_str());
+  if (!written) throw platform::RunError(101, "Write CSV");
+  return failures.empty() ? kExitDone : failures.front().code;
+}
+
+}  // namespace vysledky

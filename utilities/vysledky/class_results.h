@@ -1,0 +1,47 @@
+// The results of a class as CSV for a spreadsheet (UTF-8, a header row,
+// CR LF): one row per typist and passed lesson, then one with the typist's
+// totals, for the records of slots A to T in the current directory. The
+// points are those of the ranking after a lesson (course_data/
+// lesson_points.h), so the sheet and the verdict screen agree.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vysledky {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitBadArguments = 1;
+// A record that exists but cannot be read ends the run, after the rows of
+// the others, with its run-time error number.
+
+// "písař,jméno,řádek,lekce,rychlost,chyby %,variace,pokusy,body" and CR LF.
+std::string HeaderRow();
+
+// One field: text in double quotes when it holds a comma, a quote or a
+// line end; a leading =, +, - or @ gets an apostrophe so that a name
+// cannot become a spreadsheet formula.
+std::string CsvField(std::string_view utf8);
+
+// The rows of one record (its lines as course_data::ReadRecordLines gives
+// them): a "lekce" row per complete lesson block, then a "celkem" row whose
+// lesson column is the lessons passed, whose attempts are summed and whose
+// points are the ranking's.
+std::string RecordRows(char slot, const std::vector<std::string>& lines);
+
+// The whole table for the current directory. Missing slots are skipped; a
+// record another process is writing is waited for a moment; one that still
+// cannot be read is named in failures ("Pisar_C.VX2: ..." with its error
+// number) and left out.
+struct ReadFailure {
+  std::string fileName;  // UTF-8
+  int code = 0;
+  std::string report;    // UTF-8
+};
+std::string ClassTable(std::vector<ReadFailure>& failures);
+
+// vysledky [adresář]: the table on out, messages on err; the exit code.
+int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+}  // namespace vysledky
