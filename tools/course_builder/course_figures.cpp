@@ -51,7 +51,7 @@ int LessonSizeCeiling(int lesson) {
   if (lesson <= 40) return 1500;
   if (lesson < kFirstReadingLesson) return 1700;
   // Reading lessons grow gently to what a school period holds.
-  return std::min(2000, 1850 + 15 * (lesson - kFirstReadingLesson));
+  return std::min(2000, 1400 + 50 * (lesson - kFirstReadingLesson));
 }
 
 CourseFigures MeasureCourse(const std::vector<Lesson>& lessons, const CharRules& rules) {
