@@ -1,5 +1,7 @@
 #include "utilities/vysledky/class_results.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -39,6 +41,12 @@ std::string Row(const std::vector<std::string>& fields) {
 // (each a blocking sleep) reads it whole afterwards.
 constexpr int kLockedTries = 50;
 constexpr auto kLockedPause = std::chrono::milliseconds(20);
+
+// Anything by the name (in any letter case): a free slot has nothing.
+bool Present(const std::string& dosName) {
+  struct stat st{};
+  return ::lstat(platform::dos::HostPath(dosName).c_str(), &st) == 0;
+}
 
 void Help(std::FILE* out) {
   std::fputs(
@@ -97,7 +105,7 @@ std::string ClassTable(std::vector<ReadFailure>& failures) {
   std::string table = HeaderRow();
   for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot) {
     const std::string fileName = course_data::RecordFileName(slot);
-    if (!platform::dos::FileExists(fileName) && !platform::dos::IsSymlink(fileName)) continue;
+    if (!Present(fileName)) continue;
     for (int attempt = 1;; ++attempt) {
       try {
         table += RecordRows(slot, course_data::ReadRecordLines(fileName));

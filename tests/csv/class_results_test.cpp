@@ -1,0 +1,168 @@
+#include "utilities/vysledky/class_results.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "course_data/typist_record.h"
+#include "evaluation/ranking.h"
+#include "platform/cp852.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::Cp;
+
+std::vector<std::string> SplitRows(const std::string& table) {
+  std::vector<std::string> rows;
+  size_t from = 0;
+  for (size_t end; (end = table.find("\r\n", from)) != std::string::npos; from = end + 2)
+    rows.push_back(table.substr(from, end - from));
+  EXPECT_EQ(from, table.size()) << "every row ends in CR LF";
+  return rows;
+}
+
+std::vector<std::string> Fields(const std::string& row) {
+  std::vector<std::string> fields;
+  std::stringstream in(row);
+  for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+  if (!row.empty() && row.back() == ',') fields.emplace_back();
+  return fields;
+}
+
+// A record: name, password, start line, then the given blocks; open is an
+// attempt line without line end at the lesson in progress.
+std::string Record(const std::string& nameCp852, const std::vector<std::vector<std::string>>& blocks,
+                   const std::string& open = "") {
+  std::vector<std::string> lines = {nameCp852, course_data::ScramblePassword("abc"), course_data::StartLine(1, 9, 26)};
+  for (const auto& block : blocks) lines.insert(lines.end(), block.begin(), block.end());
+  if (!open.empty()) lines.push_back(open);
+  return course_data::JoinRecordLines(lines, open.empty());
+}
+
+class ClassResults : public TempDirTest {
+ protected:
+  // Three typists at lesson 3 and one behind; their points need the
+  // ranking's slices (a four-digit speed, a two-decimal variation) and
+  // its rounding of halves to even (46.5 → 46).
+  void WriteClass() {
+    WriteRaw("Pisar_A.VX2", Record("Eva", {{"#I", "%0.50", ">200", "=0.38"},
+                                          {"#III", "%0.50", ">200", "=0.38"},
+                                          {"#II", "%1.00", ">1234", "=0.25"}}));
+    WriteRaw("Pisar_C.VX2", Record(Cp("Ša, \"Jo\""), {{"#I", "%0.00", ">100", "=0.38"},
+                                                       {"#I", "%0.50", ">93", "=0.50"},
+                                                       {"#IIII", "%0.20", ">150", "=0.10"}},
+                                   "#II"));
+    WriteRaw("pisar_f.vx2", Record("=1+1", {{"#I", "%0.30", ">180", "=0.20"},
+                                           {"#I", "%0.40", ">190", "=0.21"},
+                                           {"#I", "%0.50", ">200", "=0.22"}}));
+    WriteRaw("Pisar_K.VX2", Record("Jan", {{"#I", "%0.70", ">120", "=0.30"}}, "#I"));
+  }
+  std::string Table() {
+    std::vector<vysledky::ReadFailure> failures;
+    const std::string table = vysledky::ClassTable(failures);
+    EXPECT_TRUE(failures.empty());
+    return table;
+  }
+};
+
+TEST_F(ClassResults, RowsPerLessonAndTotalsMatchTheRanking) {
+  WriteClass();
+  const std::vector<std::string> rows = SplitRows(Table());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "písař,jméno,řádek,lekce,rychlost,chyby %,variace,pokusy,body");
+
+  // Eva's lessons exactly as stored, with the points of each.
+  EXPECT_EQ(rows[1], "A,Eva,lekce,1,200,0.50,0.38,1,140");
+  EXPECT_EQ(rows[2], "A,Eva,lekce,2,200,0.50,0.38,3,47");
+  EXPECT_EQ(rows[3], "A,Eva,lekce,3,1234,1.00,0.25,2,25");
+  EXPECT_EQ(rows[4], "A,Eva,celkem,3,,,,6,212");
+  // A name with a comma and quotes is one quoted field; one that starts
+  // like a formula stays text.
+  EXPECT_EQ(rows[5].rfind("C,\"Ša, \"\"Jo\"\"\",lekce,1,100,0.00,0.38,1,105", 0), 0u) << rows[5];
+  EXPECT_EQ(rows[9].rfind("F,'=1+1,lekce,1,", 0), 0u) << rows[9];
+
+  // Every total is the sum of its lesson rows, and the ranking after
+  // lesson 3 (typist A at the front) shows the same points for each
+  // typist it compares.
+  std::map<char, int64_t> summed, totals, lessonsPassed;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const char slot = rows[i][0];
+    const std::vector<std::string> f = Fields(rows[i]);
+    const int64_t points = std::stoll(f.back());
+    const std::string kind = f[f.size() - 7];
+    const int64_t lesson = std::stoll(f[f.size() - 6]);
+    if (kind == "lekce") summed[slot] += points;
+    if (kind == "celkem") totals[slot] = points, lessonsPassed[slot] = lesson;
+  }
+  EXPECT_EQ(summed, totals);
+  EXPECT_EQ(lessonsPassed, (std::map<char, int64_t>{{'A', 3}, {'C', 3}, {'F', 3}, {'K', 1}}));
+
+  const evaluation::LessonRanking ranking = evaluation::RankLesson(".\\", 'A');
+  ASSERT_EQ(ranking.lessonsCompared, 3);
+  ASSERT_EQ(ranking.entries.size(), 3u);  // Jan is two lessons behind
+  for (const evaluation::RankingEntry& entry : ranking.entries) EXPECT_EQ(entry.points, totals[entry.slot]) << entry.slot;
+}
+
+TEST_F(ClassResults, DamagedAndUnreadableRecords) {
+  // A value that is not a number and a block cut short: the rows show
+  // what there is (the cut block is no passed lesson), the points what
+  // the ranking reads, and nothing is made up.
+  WriteRaw("Pisar_B.VX2", Record("Ola", {{"#I", "%x.50", ">200", "=0.38"}, {"#II", "%0.50"}}));
+  MakeDir("Pisar_D.VX2");  // where a record should be: its error, the rest still written
+  WriteRaw("Pisar_E.VX2", "");
+  std::vector<vysledky::ReadFailure> failures;
+  const std::vector<std::string> rows = SplitRows(vysledky::ClassTable(failures));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1], "B,Ola,lekce,1,200,,0.38,1,210");
+  EXPECT_EQ(rows[2], "B,Ola,celkem,1,,,,1,210");
+  EXPECT_EQ(rows[3], "E,,celkem,0,,,,0,0");
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].fileName, "Pisar_D.VX2");
+  EXPECT_EQ(failures[0].code, 5);
+}
+
+TEST_F(ClassResults, CommandLine) {
+  WriteClass();
+  MakeDir("trida");
+  std::rename("Pisar_A.VX2", "trida/Pisar_A.VX2");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    bool tableOut;
+  };
+  const Case cases[] = {
+      {{"trida"}, vysledky::kExitDone, true},
+      {{}, vysledky::kExitDone, true},
+      {{"--help"}, vysledky::kExitDone, false},
+      {{"chybi"}, vysledky::kExitBadArguments, false},
+      {{"trida", "navic"}, vysledky::kExitBadArguments, false},
+      {{"-x"}, vysledky::kExitBadArguments, false},
+  };
+  for (const Case& c : cases) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(out && err);
+    EXPECT_EQ(vysledky::Run(c.args, out, err), c.code) << testing::PrintToString(c.args);
+    std::rewind(out);
+    std::string text;
+    for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
+    EXPECT_EQ(text.rfind(vysledky::HeaderRow(), 0) == 0, c.tableOut) << text;
+    std::fclose(out);
+    std::fclose(err);
+    // The run comes back to the directory it started in.
+    EXPECT_TRUE(Exists("trida"));
+  }
+  // The class in trida holds Eva only; here, the other three.
+  std::vector<vysledky::ReadFailure> failures;
+  ASSERT_EQ(::chdir("trida"), 0);
+  EXPECT_EQ(SplitRows(vysledky::ClassTable(failures)).size(), 5u);
+  ASSERT_EQ(::chdir(".."), 0);
+}
+
+}  // namespace
