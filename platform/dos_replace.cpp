@@ -11,6 +11,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
+#include "platform/file_faults.h"
 #include "platform/unique_fd.h"
 
 namespace platform::dos {
@@ -46,7 +47,9 @@ class TempFile {
     const std::string stem = JoinHost(dir, tempName) + "." + std::to_string(getpid()) + ".";
     for (unsigned n = 1; n < 1000; ++n) {
       const std::string candidate = stem + std::to_string(n);
-      fd_.Reset(open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      fd_.Reset(FileFaultAt(FileStep::kCreateTemp)
+                    ? -1
+                    : open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
       if (fd_.IsOpen()) {
         path_ = candidate;
         // Nobody can use it meanwhile; the lock tells others it is busy.
@@ -72,12 +75,13 @@ class TempFile {
 
 int FsyncDirectory(const std::string& dir) {
   UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.IsOpen()) return kWriteError;
+  if (!fd.IsOpen() || FileFaultAt(FileStep::kFlushDirectory)) return kWriteError;
   return fsync(fd.Get()) == 0 ? 0 : kWriteError;
 }
 
 int ReadAll(int fd, std::string& out) {
   out.clear();
+  if (FileFaultAt(FileStep::kReadOld)) return kReadError;
   char chunk[1 << 16];
   for (;;) {
     const ssize_t n = pread(fd, chunk, sizeof chunk, static_cast<off_t>(out.size()));
@@ -103,17 +107,17 @@ bool MayWrite(int fd, const struct stat& st) {
 int WriteTemp(TempFile& temp, const std::string& dir, std::string_view tempName, std::string_view bytes,
               const struct stat* like) {
   if (const int code = temp.Create(dir, tempName)) return code;
-  if (WriteAll(temp.Fd(), bytes.data(), bytes.size()) != 0) return kWriteError;
+  if (FileFaultAt(FileStep::kWriteTemp) || WriteAll(temp.Fd(), bytes.data(), bytes.size()) != 0) return kWriteError;
   if (like != nullptr) {
     // As far as the process may: root keeps the owner, a member of the
     // group keeps the group; otherwise the file becomes the runner's.
     if (fchown(temp.Fd(), like->st_uid, like->st_gid) != 0)
       (void)fchown(temp.Fd(), static_cast<uid_t>(-1), like->st_gid);
-    if (fchmod(temp.Fd(), like->st_mode & 07777) != 0) return kAccessDenied;
-  } else if (fchmod(temp.Fd(), CreationMode()) != 0) {
+    if (FileFaultAt(FileStep::kSetMode) || fchmod(temp.Fd(), like->st_mode & 07777) != 0) return kAccessDenied;
+  } else if (FileFaultAt(FileStep::kSetMode) || fchmod(temp.Fd(), CreationMode()) != 0) {
     return kAccessDenied;
   }
-  if (fsync(temp.Fd()) != 0) return kWriteError;
+  if (FileFaultAt(FileStep::kFlushTemp) || fsync(temp.Fd()) != 0) return kWriteError;
   return 0;
 }
 
@@ -121,6 +125,7 @@ int RenameIntoPlace(TempFile& temp, const std::string& targetHost, bool mayRepla
   // Once it has the name it is the file itself, which readers must be
   // able to open at once.
   (void)flock(temp.Fd(), LOCK_UN);
+  if (FileFaultAt(FileStep::kRename)) return OpenErrorCode(errno, targetHost);
   const int rc = mayReplace ? rename(temp.Path().c_str(), targetHost.c_str())
                             : renameat2(AT_FDCWD, temp.Path().c_str(), AT_FDCWD, targetHost.c_str(),
                                         RENAME_NOREPLACE);
@@ -151,6 +156,7 @@ int ReplaceLocked(std::string_view dosPath, std::string_view tempName, const Con
     return code;
   }
   if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode)) return kAccessDenied;
+  if (FileFaultAt(FileStep::kOpenOld)) return OpenErrorCode(errno, host);
 
   int fd = -1;
   if (const int code = OpenLockedWaiting(host, O_RDONLY | O_NOFOLLOW, true, waitForLock, fd)) return code;
