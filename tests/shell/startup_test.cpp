@@ -467,3 +467,30 @@ TEST_F(WholeProgramTest, TheConfiguredPaletteGoesOnTheAdapter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A configuration shared through a symlink that lacks lines is used as it
+// is, and the start-up says so on a line of its own.
+TEST_F(WholeProgramTest, ASharedConfigurationLackingLinesIsNamedOnTheScreen) {
+  std::filesystem::create_directories("shared");
+  std::string setup;
+  for (size_t i = 0; i < 8; ++i) setup += course_data::DefaultSetupLines()[i] + "\r\n";
+  WriteRaw("shared/Setup.VX2", setup);
+  std::filesystem::create_symlink("shared/Setup.VX2", "Setup.VX2");
+  WriteRaw("standardní", "title\r\n{\r\n");
+  RecordingPlatform p;
+  shell::Tutor t(p);
+  shell::InstallSubsystems(t);
+  const auto run = platform::RunHeadless(p, [&t](platform::Platform&) {
+    t.steps.readConfiguration(t);
+    return 0;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
+  ASSERT_FALSE(p.waits.empty());
+  EXPECT_TRUE(Contains(p.waits.front().screen, "Setup.VX2 je sdílený odkaz a chybí mu řádky")) << p.waits.front().screen;
+  EXPECT_EQ(p.waits.front().timeoutMs, 3000);
+  EXPECT_EQ(ReadRaw("shared/Setup.VX2"), setup);
+}
+
+}  // namespace
