@@ -114,11 +114,7 @@ int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bo
     if (fstat(f.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return kAccessDenied;
     const int fileFlags = fcntl(f.Get(), F_GETFL);
     if (fileFlags < 0 || fcntl(f.Get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0) return kAccessDenied;
-    const int lockKind = exclusive ? LOCK_EX : LOCK_SH;
-    int rc;
-    do rc = flock(f.Get(), lockKind | (wait ? 0 : LOCK_NB));
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0 && errno == EWOULDBLOCK) {
+    if (LockHeldElsewhere(LockWholeFile(f.Get(), exclusive, wait))) {
       // A reader may have met a replace in progress, which holds the old
       // file for the few milliseconds until the new one takes its name:
       // it looks again a little later. A writer meets a collision.
@@ -142,6 +138,30 @@ int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bo
     }
   }
   return kLockedElsewhere;
+}
+
+int LockWholeFile(int fd, bool exclusive, bool wait) {
+  struct flock lock {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;  // l_start 0, l_len 0: the whole file, however long
+  int rc;
+  do rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : errno;
+}
+
+void UnlockWholeFile(int fd) {
+  struct flock lock {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  (void)fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+bool NoOtherLock(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type == F_UNLCK;
 }
 
 int OpenLocked(const std::string& hostPath, int flags, bool exclusive, int& fd) {
@@ -263,9 +283,14 @@ std::string HostDirOf(std::string_view dosPath) {
 int LockForRemoval(const std::string& hostPath, UniqueFd& lock) {
   struct stat st;
   if (lstat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  lock.Reset(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  // An exclusive lock needs the file open for writing; a file this process
+  // may not write is held with a shared lock, and any other lock on it
+  // still shows.
+  lock.Reset(open(hostPath.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  const bool writable = lock.IsOpen();
+  if (!writable) lock.Reset(open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
   if (!lock.IsOpen()) return 0;
-  if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (LockHeldElsewhere(LockWholeFile(lock.Get(), writable, false)) || (!writable && !NoOtherLock(lock.Get()))) {
     lock.Reset();
     return kLockedElsewhere;
   }
@@ -330,6 +355,8 @@ int TryLockDirectory(std::string_view dosPath, UniqueFd& lock) {
   if (host.empty()) return kPathNotFound;
   UniqueFd dir(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.IsOpen()) return errno == ENOENT ? kPathNotFound : OpenErrorCode(errno, host);
+  // A directory cannot be opened for writing, so it cannot take an
+  // exclusive fcntl lock: this one run-at-a-time guard stays a flock.
   if (flock(dir.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return kLockedElsewhere;
   lock = std::move(dir);
   return 0;

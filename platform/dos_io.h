@@ -1,5 +1,6 @@
 // Internal helpers shared by the DOS file operations (not for the programs).
 #pragma once
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,22 @@ int OpenErrorCode(int err, const std::string& hostPath);
 // only then empties it, so a file another program has open survives the
 // refused open. Returns 0 and the descriptor, or the DOS error number.
 [[nodiscard]] int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd);
+
+// The share-mode lock on a whole open file. It is an open file
+// description lock (fcntl F_OFD_SETLK over the whole file), not flock:
+// NFS (v3 through lockd, v4 natively) and SMB clients pass byte-range
+// locks on to the server, so workstations sharing a class directory see
+// each other's, while flock stays local on older kernels and on CIFS
+// before Linux 5.5. Like flock it belongs to the open file, so two opens
+// in one process collide too. An exclusive lock needs a descriptor open
+// for writing, a shared one a descriptor open for reading. Returns 0 or
+// the errno; LockHeldElsewhere tells a lock of another process from a
+// file system that keeps no locks (whose files stay usable, unguarded).
+int LockWholeFile(int fd, bool exclusive, bool wait);
+void UnlockWholeFile(int fd);
+// Whether a write lock could be taken now (no other open file holds any).
+bool NoOtherLock(int fd);
+inline bool LockHeldElsewhere(int err) { return err == EAGAIN || err == EACCES; }
 
 // Writes all of data; returns 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);

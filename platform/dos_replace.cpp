@@ -1,7 +1,6 @@
 // Rewriting whole files: a temporary file of our own beside the target,
 // renamed over it under the target's lock.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +52,7 @@ class TempFile {
       if (fd_.IsOpen()) {
         path_ = candidate;
         // Nobody can use it meanwhile; the lock tells others it is busy.
-        (void)flock(fd_.Get(), LOCK_EX | LOCK_NB);
+        (void)LockWholeFile(fd_.Get(), true, false);
         return 0;
       }
       // Left over from a run of a process with the same number: next name.
@@ -124,7 +123,7 @@ int WriteTemp(TempFile& temp, const std::string& dir, std::string_view tempName,
 int RenameIntoPlace(TempFile& temp, const std::string& targetHost, bool mayReplace) {
   // Once it has the name it is the file itself, which readers must be
   // able to open at once.
-  (void)flock(temp.Fd(), LOCK_UN);
+  UnlockWholeFile(temp.Fd());
   if (FileFaultAt(FileStep::kRename)) return OpenErrorCode(errno, targetHost);
   const int rc = mayReplace ? rename(temp.Path().c_str(), targetHost.c_str())
                             : renameat2(AT_FDCWD, temp.Path().c_str(), AT_FDCWD, targetHost.c_str(),
@@ -158,8 +157,13 @@ int ReplaceLocked(std::string_view dosPath, std::string_view tempName, const Con
   if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode)) return kAccessDenied;
   if (FileFaultAt(FileStep::kOpenOld)) return OpenErrorCode(errno, host);
 
+  // The exclusive lock needs the file open for writing. A file this process
+  // may not write is read under a shared lock: left alone when its bytes
+  // stay, refused below when they would change.
   int fd = -1;
-  if (const int code = OpenLockedWaiting(host, O_RDONLY | O_NOFOLLOW, true, waitForLock, fd)) return code;
+  int opened = OpenLockedWaiting(host, O_RDWR | O_NOFOLLOW, true, waitForLock, fd);
+  if (opened == kAccessDenied) opened = OpenLockedWaiting(host, O_RDONLY | O_NOFOLLOW, false, waitForLock, fd);
+  if (opened != 0) return opened;
   const UniqueFd target(fd);
   if (fstat(target.Get(), &st) != 0) return kReadError;
   std::string old;

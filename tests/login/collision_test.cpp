@@ -28,7 +28,10 @@ class Holder {
       char c;
       if (read(toChild[0], &c, 1) != 1) _exit(0);
       const int fd = open(hostPath.c_str(), O_RDWR);
-      const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      const char ok = fd >= 0 && fcntl(fd, F_OFD_SETLKW, &whole) == 0 ? 'y' : 'n';
       (void)!write(toParent[1], &ok, 1);
       (void)!read(toChild[0], &c, 1);
       _exit(0);

@@ -222,7 +222,10 @@ RunResult RunOnTerminal(const std::string& program, const std::vector<std::strin
 namespace utilities_test {
 
 HeldFile::HeldFile(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-  if (fd_ < 0 || flock(fd_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot hold " + path);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fd_ < 0 || fcntl(fd_, F_OFD_SETLK, &whole) != 0) throw std::runtime_error("cannot hold " + path);
 }
 
 HeldFile::~HeldFile() { close(fd_); }
