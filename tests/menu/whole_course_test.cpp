@@ -1,6 +1,7 @@
 // The whole course on the headless back end: start-up, a new typist, a
-// passed lesson, two failed attempts, one left with Esc and resumed, the
-// analyses, a change of typist, the deletion and the end. The files are
+// passed lesson, two failed attempts, one left with Esc and resumed,
+// practice of the weak spots and of a chosen lesson, the analyses, a
+// change of typist, the deletion and the end. The files are
 // compared byte for byte every time the menu returns.
 #include <gtest/gtest.h>
 
@@ -125,6 +126,11 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
   // Then the analyses, the hall of fame, a change of typist and back, and
   // the deletion, which leaves for the login, where Esc ends the program.
   const std::string done = recommended + passedFirst + "#III\r\n%0.00\r\n>300\r\n=0.00\r\n";
+  // Practice changes no file: the weak spots typed without a fault, and
+  // lesson 1 again, chosen by its number.
+  std::string weakLine = weakSpots.substr(0, weakSpots.size() - 3);  // without its last blank
+  visits.push_back({done, true, "", "SA", Typed(weakLine)});
+  visits.push_back({done, true, "", "OA1\r", Typed("fff jjj") + Typed("ddd kkk")});
   for (const char* command : {"CA", "ZA", "VA", "MA", "RA"}) visits.push_back({done, true, "", command, ""});
   size_t visit = 0;
   // A new typist, the same one again with the password, and at last the
@@ -182,11 +188,11 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
   EXPECT_EQ(visit, visits.size());
   EXPECT_EQ(login, logins.size());
   EXPECT_TRUE(resumedShown);
-  // Five attempts; 'C' shows the verdict again and 'Z' the results; 'V' and
-  // the deletion show the hall of fame.
-  EXPECT_EQ(verdicts, 6);
-  EXPECT_EQ(resultScreens, 6);
-  EXPECT_EQ(hallsOfFame, 7);
+  // Seven attempts; 'C' shows the verdict again and 'Z' the results; 'V'
+  // and the deletion show the hall of fame.
+  EXPECT_EQ(verdicts, 8);
+  EXPECT_EQ(resultScreens, 8);
+  EXPECT_EQ(hallsOfFame, 9);
   // Deleted: the record and both side files are gone; a total of 600
   // (450 and 150 points) does not enter the hall of fame.
   EXPECT_FALSE(Exists("Pisar_A.VX2"));
