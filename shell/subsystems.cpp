@@ -30,6 +30,12 @@ own_texts::OwnTexts& OwnTextsOf(Tutor& t) {
   return t.ownTexts;
 }
 
+// What an attempt, and the menu's analyses of it, read from the course.
+attempt::AttemptEnv AttemptEnvOf(Tutor& t, course_data::ExerciseProgress& progress) {
+  return {t.platform,  t.colours,           t.keyboard,      course_data::LessonLines(t.lessonLines.get()),
+          t.exercises, t.configuration.textDir, t.configuration, progress};
+}
+
 }  // namespace
 
 // Each subsystem joins the course here, one step at a time, as it is
@@ -105,10 +111,7 @@ void InstallSubsystems(Tutor& t) {
     a.joinLines = tutor.configuration.joinLines;
     a.hybridLineEnd = tutor.configuration.hybridLineEnd;
     ExerciseProgressScreen progress(tutor.platform);
-    const attempt::AttemptEnv env{tutor.platform,  tutor.colours,
-                                  tutor.keyboard,  course_data::LessonLines(tutor.lessonLines.get()),
-                                  tutor.exercises, tutor.configuration.textDir,
-                                  tutor.configuration, progress};
+    const attempt::AttemptEnv env = AttemptEnvOf(tutor, progress);
     try {
       attempt::RunAttempt(a, env, tutor.attemptScreens);
     } catch (const course_data::CourseFault& fault) {
@@ -123,10 +126,7 @@ void InstallSubsystems(Tutor& t) {
   // openedAfterAttempt clear, so the record is never written.
   steps.showCharAnalysis = [](Tutor& tutor) {
     ExerciseProgressScreen progress(tutor.platform);
-    const attempt::AttemptEnv env{tutor.platform,  tutor.colours,
-                                  tutor.keyboard,  course_data::LessonLines(tutor.lessonLines.get()),
-                                  tutor.exercises, tutor.configuration.textDir,
-                                  tutor.configuration, progress};
+    const attempt::AttemptEnv env = AttemptEnvOf(tutor, progress);
     evaluation::ShowResults(tutor.platform, attempt::ResultsInputOf(tutor.attempt, env), tutor.attemptScreens.results);
   };
 
@@ -134,10 +134,7 @@ void InstallSubsystems(Tutor& t) {
   // the key after it.
   steps.recallResults = [](Tutor& tutor) {
     ExerciseProgressScreen progress(tutor.platform);
-    const attempt::AttemptEnv env{tutor.platform,  tutor.colours,
-                                  tutor.keyboard,  course_data::LessonLines(tutor.lessonLines.get()),
-                                  tutor.exercises, tutor.configuration.textDir,
-                                  tutor.configuration, progress};
+    const attempt::AttemptEnv env = AttemptEnvOf(tutor, progress);
     evaluation::DrawResultFrame(tutor.platform);
     evaluation::ShowVerdict(tutor.platform, attempt::VerdictInputOf(tutor.attempt, env), tutor.lessonKind, true,
                             tutor.attemptScreens.verdict);
