@@ -110,6 +110,7 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       return "Použití: tutor [adresář ...] [NOTEST]\n"
+             "        tutor --nova-trida ADRESÁŘ [SKUPINA]   připraví adresář třídy\n"
              "\n"
              "Kurs psaní všemi deseti prsty v terminálu 80x25.\n"
              "\n"
@@ -122,7 +123,7 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
              "Klávesy: Esc opustí činnost, Ctrl+Backspace ukončí program kdykoli.\n"
              "Návratový kód: 0 řádné ukončení, 1 ukončení chybovým hlášením kursu,\n"
              "jinak číslo běhové chyby (2 soubor nenalezen, 5 přístup odepřen ...).\n"
-             "Podrobnosti: README.md u zdrojových textů programu.\n";
+             "Podrobnosti: man tutor, příručka pro učitele docs/ucitel.md.\n";
     }
     if (arg == "--version") return "tutor (Vortaxa II) 2.1\n";
   }
