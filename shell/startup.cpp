@@ -123,7 +123,7 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
              "Klávesy: Esc opustí činnost, Ctrl+Backspace ukončí program kdykoli.\n"
              "Návratový kód: 0 řádné ukončení, 1 ukončení chybovým hlášením kursu,\n"
              "jinak číslo běhové chyby (2 soubor nenalezen, 5 přístup odepřen ...).\n"
-             "Podrobnosti: man tutor, příručka pro učitele docs/ucitel.md.\n";
+             "Podrobnosti: man tutor, u zdrojových textů README.md a docs/ucitel.md.\n";
     }
     if (arg == "--version") return "tutor (Vortaxa II) 2.1\n";
   }
