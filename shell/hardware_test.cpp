@@ -97,7 +97,7 @@ void AnimationC(platform::Platform& p) {
   }
 }
 
-// The Part's loop: a 16-bit counter counted up 32767 times.
+// The speed probe: a 16-bit counter counted up 32767 times.
 int TimeTheLoop(platform::Platform& p) {
   const platform::TimeOfDay start = p.Time();
   volatile uint16_t counter = 0;
