@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -101,15 +102,60 @@ void BM_ComputeMeasuresForced(benchmark::State& st) {
 }
 BENCHMARK(BM_ComputeMeasuresForced);
 
+int Digits(unsigned v) { return v >= 100 ? 3 : v >= 10 ? 2 : 1; }
+
+// The bytes of one SGR colour parameter ("38;2;R;G;B", "48;5;N", "97").
+int ColourParamBytes(platform::terminal::TermColour c, platform::terminal::ColourMode mode) {
+  using platform::terminal::ColourMode;
+  if (mode == ColourMode::Truecolor) return 5 + Digits(c >> 16) + Digits((c >> 8) & 255) + Digits(c & 255) + 2;
+  if (mode == ColourMode::Xterm256) return 5 + Digits(c);
+  return c >= 8 ? 3 : 2;
+}
+
+// The fewest bytes that bring the changed cells onto a terminal that
+// stands as `term` says, in reading order: every changed glyph; to reach
+// the start of a run of changed cells, the shorter of CUP and CUF; an SGR
+// of the parameters that differ wherever the pen changes; the move to the
+// cursor when it is shown.
+int64_t MinimumBytes(const platform::terminal::TermState& term, const platform::terminal::TermFrame& shown,
+                     const platform::terminal::TermFrame& next) {
+  auto move = [](int fromRow, int fromCol, int row, int col) {
+    const int cup = 4 + Digits(static_cast<unsigned>(row + 1)) + Digits(static_cast<unsigned>(col + 1));
+    if (row == fromRow && col > fromCol) return std::min(cup, 3 + (col - fromCol > 1) * Digits(static_cast<unsigned>(col - fromCol)));
+    return cup;
+  };
+  int64_t bytes = 0, fg = term.fg, bg = term.bg;
+  int blink = term.blink, row = term.row, col = term.col;
+  for (int i = 0; i < platform::kScreenCols * platform::kScreenRows; ++i) {
+    const auto& cell = next.cells[static_cast<size_t>(i)];
+    if (cell == shown.cells[static_cast<size_t>(i)]) continue;
+    const int r = i / platform::kScreenCols, c = i % platform::kScreenCols;
+    if (r != row || c != col) bytes += move(row, col, r, c);
+    int params = 0, sgr = 0;
+    if (!cell.IsBlank() && blink != static_cast<int>(cell.blink)) sgr += 1 + !cell.blink, ++params, blink = cell.blink;
+    if (!cell.IsBlank() && fg != static_cast<int64_t>(cell.fg)) sgr += ColourParamBytes(cell.fg, next.mode), ++params, fg = cell.fg;
+    if (bg != static_cast<int64_t>(cell.bg)) sgr += ColourParamBytes(cell.bg, next.mode), ++params, bg = cell.bg;
+    if (params) bytes += 2 + sgr + params;  // ESC [ ... m with its separators
+    const char32_t g = cell.glyph;
+    bytes += g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4;
+    row = r, col = c + 1;
+  }
+  if (next.cursorVisible && (next.cursorRow - 1 != row || next.cursorCol - 1 != col))
+    bytes += move(row, col, next.cursorRow - 1, next.cursorCol - 1);
+  return bytes;
+}
+
 // The frame at every wait for a key against the one before: the bytes the
-// renderer sends for one keystroke and the cells that changed.
+// renderer sends for one keystroke to a terminal that keeps its colours
+// and cursor from the frame before, and the cells that changed.
 class FramePlatform : public platform::HeadlessPlatform {
  public:
   explicit FramePlatform(platform::terminal::ColourMode m = platform::terminal::ColourMode::Truecolor) : mode(m) {}
   bool WaitForKey(int timeoutMs) override {
     const auto next = platform::terminal::ComposeFrame(screen, video, mode);
+    if (shown) minimumBytes += MinimumBytes(term, *shown, next);
+    const std::string bytes = platform::terminal::RenderFrame(term, next);
     if (shown) {
-      const std::string bytes = platform::terminal::RenderFrame(&*shown, next);
       int cells = 0, cellBytes = 0;
       for (size_t i = 0; i < next.cells.size(); ++i) {
         if (next.cells[i] == shown->cells[i]) continue;
@@ -136,8 +182,9 @@ class FramePlatform : public platform::HeadlessPlatform {
     return HeadlessPlatform::WaitForKey(timeoutMs);
   }
   platform::terminal::ColourMode mode;
+  platform::terminal::TermState term;
   std::optional<platform::terminal::TermFrame> shown;
-  int64_t totalBytes = 0, changedCells = 0, changedCellBytes = 0, frames = 0;
+  int64_t totalBytes = 0, changedCells = 0, changedCellBytes = 0, minimumBytes = 0, frames = 0;
   int64_t sgrBytes = 0, moveBytes = 0, otherBytes = 0;
 };
 
@@ -161,6 +208,8 @@ void BM_BytesPerKeystroke(benchmark::State& st) {
   st.counters["colour_bytes_per_key"] = static_cast<double>(p.sgrBytes) / frames;
   st.counters["move_bytes_per_key"] = static_cast<double>(p.moveBytes) / frames;
   st.counters["ratio_to_cell_bytes"] = static_cast<double>(p.totalBytes) / static_cast<double>(p.changedCellBytes);
+  // Goal: at most 1.5.
+  st.counters["ratio_to_minimum"] = static_cast<double>(p.totalBytes) / static_cast<double>(p.minimumBytes);
 }
 BENCHMARK(BM_BytesPerKeystroke)->Arg(0)->Arg(1)->Iterations(1);
 
