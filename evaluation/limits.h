@@ -5,6 +5,7 @@
 
 #include "course_data/attempt_stats.h"
 #include "course_data/configuration.h"
+#include "course_data/lesson_limits.h"
 #include "course_data/pass_rule.h"
 
 namespace evaluation {
@@ -12,11 +13,9 @@ namespace evaluation {
 // The one pass rule, shared with the typist record's writer.
 using course_data::IsPassed;
 
-// The limits of lesson lessonNo of a course of lessonCount lessons. The
-// start and end values may rise or fall; the minimum speed is rounded
-// (halves to even) and held within 16 signed bits.
-course_data::LessonLimitValues LessonLimits(int lessonNo, int lessonCount,
-                                            const course_data::Configuration& config);
+// The limits of a lesson live with the file formats (the utilities draw
+// them too).
+using course_data::LessonLimits;
 
 // 1 (best) to 4 for a passed attempt, 5 for a failed one: a grade for each
 // quarter of the error limit used, one better for a very even rhythm, one
