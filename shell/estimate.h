@@ -6,27 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "course_data/completion_estimate.h"
 #include "platform/platform.h"
 
 namespace shell {
 
 struct Tutor;
 
-inline constexpr uint16_t kNoEstimate = 0;      // nothing to go by
-inline constexpr uint16_t kCourseDone = 13;     // done, or nearly done
-
-struct CompletionEstimate {
-  uint16_t month = kNoEstimate;  // 1..12, or kNoEstimate / kCourseDone
-  uint16_t year = 0;             // modulo 100
-  std::string shortForm;         // CP852: "yup!", "????" or "±mm'yy"
-  bool shiftLeft = false;        // the month form starts one column left of the cursor
-};
-
-// startDate is the record's start line ("dd. mm. yy"); lineCounts the text
-// lines of the lessons from the index; progress is measured by the text of
-// the first lessonsPassed of lessonCount lessons.
-CompletionEstimate EstimateCompletion(std::string_view startDate, const std::vector<int64_t>& lineCounts,
-                                      int lessonCount, int lessonsPassed, const platform::Date& today);
+using course_data::CompletionEstimate;
+using course_data::EstimateCompletion;
+using course_data::kCourseDone;
+using course_data::kNoEstimate;
 
 // Computes the estimate of the typist whose header is in t (startDate,
 // lesson.lessonNo), keeps it in t.estimateMonth and t.estimateYear and
