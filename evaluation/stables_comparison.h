@@ -8,32 +8,15 @@
 #include <vector>
 
 #include "course_data/exercise_progress.h"
+#include "course_data/stable_standings.h"
 #include "platform/platform.h"
 
 namespace evaluation {
 
-inline constexpr int kMaxStables = 20;
-
-struct StableStanding {
-  std::string name;  // the own stable's blanks are 0xFF, shown as blanks
-  bool own = false;
-  int64_t typists = 0;
-  int64_t lessonsPerTypist = 0;
-  int64_t pointsPerLesson = 0;
-};
-
-struct StablesComparison {
-  std::vector<StableStanding> stables;  // best first; ties in file order
-  // The lines of the stables whose directory could not be entered.
-  std::vector<std::string> unreachable;
-};
-
-// Reads the stables file in the current directory and visits each stable's
-// directory, taken relative to it; builds a stable's exercise index where
-// neither the stable nor the current directory has one. dataDirFull is the
-// full path of the typist's own data directory; progress shows the build of
-// an index. The current directory is the same afterwards.
-StablesComparison CompareStables(course_data::ExerciseProgress& progress, std::string_view dataDirFull);
+using course_data::CompareStables;
+using course_data::kMaxStables;
+using course_data::StablesComparison;
+using course_data::StableStanding;
 
 // The whole screen, ending with ParkCursor and WaitKey. startDir is set to
 // the current directory, as the comparison goes out from it.

@@ -1,0 +1,124 @@
+#include "course_data/stable_standings.h"
+
+#include <algorithm>
+
+#include "course_data/exercises.h"
+#include "course_data/lesson_points.h"
+#include "course_data/stables.h"
+#include "course_data/typist_record.h"
+#include "platform/dos_files.h"
+#include "platform/errors.h"
+#include "platform/pascal_format.h"
+
+namespace course_data {
+namespace {
+
+using platform::dos::TextFile;
+
+constexpr size_t kStableLineLength = 30;
+constexpr size_t kNameLength = 30;
+constexpr std::string_view kIndexName = "cvic_idx.vx2";
+constexpr uint8_t kOwnBlank = 0xFF;
+
+// The lesson count of a course from its index: one value per lesson on
+// line 2. -1 when there is no index to open.
+int64_t IndexLessonCount(std::string_view path) {
+  TextFile index{std::string(path)};
+  if (index.TryReset() != 0) return -1;
+  index.ReadLn();
+  int64_t values = 0;
+  bool inValue = false;
+  while (!index.Eoln()) {
+    for (const char c : index.Read(255)) {
+      if (c != ' ' && !inValue) ++values;
+      inValue = c != ' ';
+    }
+  }
+  index.Close();
+  return values;
+}
+
+// The stable's lesson count: its own index, else the start directory's
+// (startCount), else an index built here for it. The course of the
+// program keeps its own values: the build fills a library of its own.
+int64_t StableLessonCount(ExerciseProgress& progress, int64_t startCount) {
+  if (const int64_t own = IndexLessonCount(kIndexName); own >= 0) return own;
+  if (startCount >= 0) return startCount;
+  ExerciseLibrary library;
+  do LoadExerciseIndex(progress, library, ".\\");
+  while (library.retryFlag);
+  const int64_t built = IndexLessonCount(library.indexPath);
+  return built >= 0 ? built : 0;
+}
+
+// The own stable's name, altered so that it stays told apart from another
+// stable of the same visible name.
+std::string OwnStableName(std::string name) {
+  std::replace(name.begin(), name.end(), ' ', static_cast<char>(kOwnBlank));
+  if (name.size() < kNameLength) name += ' ';
+  return name;
+}
+
+// Typists, lessons and points of the records in the current directory.
+StableStanding ScoreStable(int64_t lessonCount) {
+  StableStanding stable;
+  int64_t sum = 0, lessons = 0;
+  for (char slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+    std::vector<std::string> lines;
+    try {
+      lines = ReadRecordLines(RecordFileName(slot));
+    } catch (const platform::RunError&) {
+      continue;  // no such typist, or a record that cannot be read
+    }
+    ++stable.typists;
+    if (HasBonusStart(lines)) {
+      // Such a typist counts as having passed the whole course.
+      sum += StartBonus(lines);
+      lessons += lessonCount;
+    }
+    for (size_t i = kFirstBlockLine; i + 1 < lines.size(); i += 4) {
+      ++lessons;
+      sum += LessonPoints(BlockAt(lines, i));
+    }
+  }
+  stable.pointsPerLesson =
+      lessons == 0 ? 0 : platform::RoundHalfEven(static_cast<double>(sum) / static_cast<double>(lessons));
+  stable.lessonsPerTypist =
+      stable.typists == 0
+          ? 0
+          : platform::RoundHalfEven(static_cast<double>(lessons) / static_cast<double>(stable.typists));
+  return stable;
+}
+
+}  // namespace
+
+StablesComparison CompareStables(ExerciseProgress& progress, std::string_view dataDirFull) {
+  const std::vector<std::string> lines =
+      ReadStablesLines(kStablesFileName, kStableLineLength);
+  const int64_t startCount = IndexLessonCount(kIndexName);
+  StablesComparison result;
+  StableVisit visit;
+  for (const std::string& line : lines) {
+    if (static_cast<int>(result.stables.size()) >= kMaxStables) break;
+    if (!visit.Enter(line)) {
+      if (!line.empty()) result.unreachable.push_back(line);
+      continue;
+    }
+    const int64_t lessonCount = StableLessonCount(progress, startCount);
+    StableStanding stable = ScoreStable(lessonCount);
+    stable.name = StableName(line);
+    if (platform::dos::GetDir() == dataDirFull) {
+      stable.own = true;
+      stable.name = OwnStableName(stable.name);
+    }
+    result.stables.push_back(std::move(stable));
+  }
+  visit.Return();
+  std::stable_sort(result.stables.begin(), result.stables.end(),
+                   [](const StableStanding& a, const StableStanding& b) {
+                     return a.pointsPerLesson > b.pointsPerLesson;
+                   });
+  return result;
+}
+
+}  // namespace course_data
