@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "course_data/lesson_results.h"
 #include "course_data/typist_record.h"
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
@@ -25,15 +26,9 @@ int64_t Nearest(double v) { return platform::RoundHalfEven(v); }
 
 int FirstShown(int lessonsPassed) { return lessonsPassed >= kChartLessons ? lessonsPassed - (kChartLessons - 1) : 1; }
 
-double ErrorValue(const std::string& line) {
-  double v = 0;
-  return platform::dos::ParseReal(std::string_view(line).substr(1), v) ? v : 0;
-}
-
-int64_t SpeedValue(const std::string& line) {
-  int64_t v = 0;
-  return platform::dos::ParseInteger(std::string_view(line).substr(1), v) ? std::clamp<int64_t>(v, 0, 65535) : 0;
-}
+// The values as the record stores them, read as the class report reads them.
+double ErrorValue(const std::string& line) { return course_data::StoredErrorPct(line); }
+int64_t SpeedValue(const std::string& line) { return course_data::StoredSpeed(line); }
 
 // The record's lines after its header.
 std::vector<std::string> ResultLines(std::string_view recordPath) {
