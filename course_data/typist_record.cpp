@@ -16,7 +16,7 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndMark = 26;
-// What the readers of the Parts hold of a line.
+// The most of a line that a reader of the record holds.
 constexpr size_t kLineBuffer = 255;
 
 bool BeginsWith(std::string_view line, char c) { return !line.empty() && line.front() == c; }
