@@ -1,5 +1,8 @@
 #include "course_data/completion_estimate.h"
 
+#include <array>
+
+#include "platform/cp852.h"
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
 
@@ -90,6 +93,17 @@ CompletionEstimate EstimateCompletion(std::string_view startDate, const std::vec
                 (e.year < 10 ? "0" : "") + platform::IntStr(e.year);
   e.shiftLeft = true;
   return e;
+}
+
+std::string EstimateText(uint16_t month, uint16_t year) {
+  static constexpr std::array<const char*, 12> kMonths = {
+      "leden", "únor", "březen", "duben", "květen", "červen",
+      "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
+  if (month >= 1 && month <= 12) {
+    return platform::Cp(kMonths[month - 1]) + " " + (year >= 80 ? "19" : "20") + platform::ZeroPadded(year % 100, 2);
+  }
+  if (month == kCourseDone) return platform::Cp("je to na háku");
+  return platform::Cp("vůbec netuším");
 }
 
 }  // namespace course_data

@@ -27,4 +27,8 @@ struct CompletionEstimate {
 CompletionEstimate EstimateCompletion(std::string_view startDate, const std::vector<int64_t>& lineCounts,
                                       int lessonCount, int lessonsPassed, const platform::Date& today);
 
+// What the main screen's status line shows for an estimate (CP852):
+// "květen 2027", "vůbec netuším" or "je to na háku".
+std::string EstimateText(uint16_t month, uint16_t year);
+
 }  // namespace course_data

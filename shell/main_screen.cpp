@@ -40,17 +40,6 @@ void WriteNameAndLessons(Tutor& t) {
 
 }  // namespace
 
-std::string EstimateText(uint16_t month, uint16_t year) {
-  static constexpr std::array<const char*, 12> kMonths = {
-      "leden", "únor", "březen", "duben", "květen", "červen",
-      "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
-  if (month >= 1 && month <= 12) {
-    return Cp(kMonths[month - 1]) + " " + (year >= 80 ? "19" : "20") + platform::ZeroPadded(year % 100, 2);
-  }
-  if (month == kCourseDone) return Cp("je to na háku");
-  return Cp("vůbec netuším");
-}
-
 void DrawStatusFrame(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   s.FullWindow();

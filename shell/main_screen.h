@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "course_data/completion_estimate.h"
 #include "platform/platform.h"
 
 namespace shell {
@@ -14,9 +15,8 @@ void DrawStatusFrame(platform::Platform& p);
 // The typist's name, the course-end estimate and the lessons passed,
 // counted afresh from the record.
 void ShowStatusLine(Tutor& t);
-// What the status line shows for an estimate (CP852): "květen 2027",
-// "vůbec netuším" or "je to na háku".
-std::string EstimateText(uint16_t month, uint16_t year);
+// What the status line shows for an estimate (course_data).
+using course_data::EstimateText;
 
 // The main screen: status frame, chart box, axes, the error scale and
 // the legend.
