@@ -1,16 +1,12 @@
 #include "utilities/vysledky/class_results.h"
 
-#include <sys/stat.h>
-
-#include <chrono>
-#include <thread>
-
 #include "course_data/lesson_points.h"
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/pascal_val.h"
+#include "utilities/vysledky/class_records.h"
 
 namespace vysledky {
 namespace {
@@ -35,17 +31,6 @@ std::string Row(const std::vector<std::string>& fields) {
     row += fields[i];
   }
   return row += kRowEnd;
-}
-
-// Another process holds a record only while it replaces it: a short wait
-// (each a blocking sleep) reads it whole afterwards.
-constexpr int kLockedTries = 50;
-constexpr auto kLockedPause = std::chrono::milliseconds(20);
-
-// Anything by the name (in any letter case): a free slot has nothing.
-bool Present(const std::string& dosName) {
-  struct stat st{};
-  return ::lstat(platform::dos::HostPath(dosName).c_str(), &st) == 0;
 }
 
 void Help(std::FILE* out) {
@@ -103,24 +88,7 @@ std::string RecordRows(char slot, const std::vector<std::string>& lines) {
 
 std::string ClassTable(std::vector<ReadFailure>& failures) {
   std::string table = HeaderRow();
-  for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot) {
-    const std::string fileName = course_data::RecordFileName(slot);
-    if (!Present(fileName)) continue;
-    for (int attempt = 1;; ++attempt) {
-      try {
-        table += RecordRows(slot, course_data::ReadRecordLines(fileName));
-        break;
-      } catch (const platform::RunError& e) {
-        if (e.code() == platform::dos::kLockedElsewhere && attempt < kLockedTries) {
-          std::this_thread::sleep_for(kLockedPause);
-          continue;
-        }
-        if (e.code() == platform::dos::kFileNotFound) break;  // erased meanwhile: a free slot
-        failures.push_back({platform::ToUtf8(fileName), e.code(), e.Report()});
-        break;
-      }
-    }
-  }
+  for (const ClassRecord& record : ReadClassRecords("", failures)) table += RecordRows(record.slot, record.lines);
   return table;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utilities/vysledky/class_records.h"
+
 namespace vysledky {
 
 inline constexpr int kExitDone = 0;
@@ -34,11 +36,6 @@ std::string RecordRows(char slot, const std::vector<std::string>& lines);
 // record another process is writing is waited for a moment; one that still
 // cannot be read is named in failures ("Pisar_C.VX2: ..." with its error
 // number) and left out.
-struct ReadFailure {
-  std::string fileName;  // UTF-8
-  int code = 0;
-  std::string report;    // UTF-8
-};
 std::string ClassTable(std::vector<ReadFailure>& failures);
 
 // vysledky [adresář]: the table on out, messages on err; the exit code.
