@@ -107,4 +107,20 @@ int TryWriteHallOfFame(std::string_view path, const HallOfFameList& list) {
   return code;
 }
 
+int TryEnterIntoHallOfFame(std::string_view path, std::string_view name, int64_t total) {
+  const platform::dos::ContentChange enter = [&](const std::string& old) {
+    if (old.size() < kHallOfFamePlaces * kHallOfFameEntryBytes)
+      throw platform::RunError(platform::dos::kReadError, "Read " + std::string(path));
+    HallOfFameList list;
+    for (int i = 0; i < kHallOfFamePlaces; ++i)
+      list[i] = DecodeHallOfFameEntry(reinterpret_cast<const uint8_t*>(old.data()) + i * kHallOfFameEntryBytes);
+    EnterHallOfFame(list, HallOfFamePlace(list, total), name, total);
+    return EncodeHallOfFame(list);
+  };
+  const int code = platform::dos::TryChangeFileContent(path, kHallOfFameTempName, enter);
+  if (code != 0 && code != platform::dos::kLockedElsewhere)
+    throw platform::RunError(code, "Rewrite " + std::string(path));
+  return code;
+}
+
 }  // namespace course_data

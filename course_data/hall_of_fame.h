@@ -67,5 +67,12 @@ void CreateDefaultHallOfFame(std::string_view path);
 // another workstation holds the file (the caller retries); other failures
 // are RunError.
 [[nodiscard]] int TryWriteHallOfFame(std::string_view path, const HallOfFameList& list);
+// Enters a deleted typist's total into the list as the file holds it at
+// the moment of writing: read, entered and replaced under the file's
+// exclusive lock, so that an entry another workstation made since this
+// one read the list is kept. Returns 0, or kLockedElsewhere (the caller
+// retries); other failures, and a file shorter than 15 records, are
+// RunError.
+[[nodiscard]] int TryEnterIntoHallOfFame(std::string_view path, std::string_view name, int64_t total);
 
 }  // namespace course_data

@@ -117,7 +117,9 @@ void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typist
 
   if (lessonKind == 'R') {
     retryFlag = false;
-    if (course_data::TryWriteHallOfFame(kHallOfFameFileName, list) != 0) {
+    // Entered into the file as it is now: another workstation may have
+    // entered someone since the list above was read.
+    if (course_data::TryEnterIntoHallOfFame(kHallOfFameFileName, name, total) != 0) {
       kit::ShowCollisionNotice(p);
       retryFlag = true;
       return;
