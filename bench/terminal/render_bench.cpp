@@ -42,7 +42,8 @@ void BM_FullScreen(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     const TermFrame f = ComposeFrame(screen, video, mode);
-    const std::string out = RenderFrame(nullptr, f);
+    TermState term;  // a terminal showing nothing known
+    const std::string out = RenderFrame(term, f);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }

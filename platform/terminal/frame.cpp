@@ -411,10 +411,4 @@ std::string RenderFrame(TermState& term, const TermFrame& next) {
   return drawnOver;
 }
 
-std::string RenderFrame(const TermFrame* shown, const TermFrame& next) {
-  TermState term;
-  if (shown) term.shown = *shown;
-  return RenderFrame(term, next);
-}
-
 }  // namespace platform::terminal

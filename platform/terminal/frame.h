@@ -97,8 +97,5 @@ TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, Colo
 // larger terminal, the rest painted in the border colour. Empty when
 // nothing changed.
 std::string RenderFrame(TermState& term, const TermFrame& next);
-// The same for an 80x25 terminal known to show `shown` (nullptr: nothing
-// known), its colours and cursor position unknown.
-std::string RenderFrame(const TermFrame* shown, const TermFrame& next);
 
 }  // namespace platform::terminal
