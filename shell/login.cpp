@@ -80,6 +80,17 @@ bool IsCollision(int code) {
 
 struct Collision {};
 
+// A record that could not be created although the table showed its slot
+// free: another workstation made or holds it, a collision. One that is
+// there but cannot be read (a link, no permission) is its error: retrying
+// would only show " *kolize*" at every choice of the slot.
+[[noreturn]] void CreateFailed(const Tutor& t, const std::string& path) {
+  course_data::RecordHeader there;
+  const int code = course_data::TryReadRecordHeader(path, t.exercises.lessonCount, there);
+  if (code != 0 && !IsCollision(code)) (void)course_data::ReadRecordHeader(path, t.exercises.lessonCount);
+  throw Collision{};
+}
+
 // Reads the record's header into the typist's state (name, start date,
 // lessons passed) and returns the stored password; a record that another
 // workstation holds or has just removed is a collision.
@@ -211,7 +222,7 @@ bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
 
   const platform::Date today = p.Today();
   const std::string startDate = course_data::StartLine(today.day, today.month, today.year);
-  if (!course_data::CreateRecord(path, name, *password, startDate)) throw Collision{};
+  if (!course_data::CreateRecord(path, name, *password, startDate)) CreateFailed(t, path);
   t.typistName = name;
   t.startDate = startDate;
   t.estimateMonth = kNoEstimate;
