@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/cp852.h"
 
@@ -20,6 +21,10 @@ constexpr int kReplacedCells = kCells / 4;
 constexpr int kMostlyNewCells = kCells / 2;
 // Updates this large are drawn with the cursor hidden.
 constexpr int kLargeUpdateCells = 40;
+// A small update's runs of changed cells are drawn in the order that
+// costs the fewest bytes at each step (a cursor move is cheaper than a
+// colour change); a larger one in reading order.
+constexpr size_t kMaxReorderedRuns = 24;
 
 int NearestCubeStep(int v) {
   int best = 0;
@@ -193,6 +198,19 @@ class Painter {
     ++term_.col;  // reaching term_.cols means pending wrap
   }
 
+  // The bytes drawing cell i would take from where the terminal stands;
+  // nothing is drawn.
+  size_t Cost(int i) {
+    const size_t mark = out_.size();
+    const TermState before = Standing();
+    Draw(i);
+    const size_t cost = out_.size() - mark;
+    out_.resize(mark);
+    term_.fg = before.fg, term_.bg = before.bg, term_.blink = before.blink;
+    term_.row = before.row, term_.col = before.col;
+    return cost;
+  }
+
   // Blanks n cells from (row, col) in the current background.
   void Erase(int row, int col, int n) {
     MoveTo(row, col);
@@ -251,11 +269,58 @@ class Painter {
   }
 
  private:
+  // The terminal's pen and cursor, without the frame it shows.
+  TermState Standing() const {
+    TermState s;
+    s.fg = term_.fg, s.bg = term_.bg, s.blink = term_.blink, s.row = term_.row, s.col = term_.col;
+    return s;
+  }
+
   std::string& out_;
   TermState& term_;
   const TermFrame& next_;
   const int left_, top_;
 };
+
+// Whether b can follow a on the terminal without an SGR.
+bool SamePen(const TermCell& a, const TermCell& b) {
+  if (a.bg != b.bg) return false;
+  return b.IsBlank() || (!a.IsBlank() && a.fg == b.fg && a.blink == b.blink);
+}
+
+// A stretch of changed cells on one row that one pen draws.
+struct Run {
+  int first, last;
+};
+
+// Draws the cells of next that differ from base: in reading order, or for
+// a few runs, the cheapest run next at every step (ties in reading order).
+void DrawChanges(Painter& painter, const std::array<TermCell, kCells>& base, const TermFrame& next) {
+  std::vector<Run> runs;
+  for (int i = 0; i < kCells; ++i) {
+    if (base[i] == next.cells[i]) continue;
+    if (!runs.empty() && runs.back().last == i - 1 && i % kScreenCols != 0 &&
+        SamePen(next.cells[i - 1], next.cells[i])) {
+      runs.back().last = i;
+    } else {
+      runs.push_back({i, i});
+    }
+  }
+  if (runs.size() > kMaxReorderedRuns) {
+    for (const Run& r : runs)
+      for (int i = r.first; i <= r.last; ++i) painter.Draw(i);
+    return;
+  }
+  while (!runs.empty()) {
+    size_t best = 0, bestCost = painter.Cost(runs[0].first);
+    for (size_t k = 1; k < runs.size() && bestCost > 1; ++k) {
+      const size_t cost = painter.Cost(runs[k].first);
+      if (cost < bestCost) best = k, bestCost = cost;
+    }
+    for (int i = runs[best].first; i <= runs[best].last; ++i) painter.Draw(i);
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+}
 
 // The colour most blank cells have: clearing in it leaves them drawn.
 TermColour CommonBlankColour(const TermFrame& f) {
@@ -372,8 +437,7 @@ std::string Render(TermState& term, const TermFrame& next, int changed, bool rep
     base = term.shown->cells;
     if (borderChanged) painter.PaintSurround(next.border);
   }
-  for (int i = 0; i < kCells; ++i)
-    if (!(base[i] == next.cells[i])) painter.Draw(i);
+  DrawChanges(painter, base, next);
 
   const bool cursorHidden = hide || !cursorWasShown;
   if (next.cursorVisible) {
