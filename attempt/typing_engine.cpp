@@ -182,7 +182,8 @@ void TypeLine(AttemptState& s, const AttemptEnv& env) {
     const bool erred = key != ch;
     if (erred) {
       ShowTyped(p, pos, key, RED);
-      ++c.attemptErrors;
+      // Counters restored from a leftovers file may already stand at the top.
+      AddSaturated(c.attemptErrors, 1);
       AddSaturated(s.charStats[ch].errors, 1);
       ShowErrorsLeft(s, p);
       do {
@@ -212,7 +213,7 @@ void TypeLine(AttemptState& s, const AttemptEnv& env) {
 
     // The character is complete.
     c.lineKeystrokes += k;
-    c.attemptKeystrokes += k;
+    AddSaturated(c.attemptKeystrokes, k);
     c.typedKeystrokes += k;
     AddSaturated(s.charStats[ch].hits, 1);
     const int64_t dt = static_cast<int64_t>(ReadClock(p)) - t0;

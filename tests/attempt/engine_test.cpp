@@ -198,6 +198,20 @@ TEST_F(EngineTest, ACharacterWithoutKeystrokesCountsAsOne) {
   EXPECT_EQ(s.charStats['\t'].timeMs, 300);
 }
 
+// A leftovers file may bring counters at the top of their range: typing
+// on must hold them there, never wrap them into negative figures.
+TEST_F(EngineTest, CountersRestoredAtTheirTopDoNotWrap) {
+  Lesson({"ab"});
+  s.counters.attemptKeystrokes = INT32_MAX;
+  s.counters.attemptErrors = INT32_MAX;
+  Keys(p, {{'a', 100}, {'x', 100}, {8, 100}, {'b', 100}, {13, 100}});
+  Run();
+  EXPECT_EQ(s.counters.attemptKeystrokes, INT32_MAX);
+  EXPECT_EQ(s.counters.attemptErrors, INT32_MAX);
+  EXPECT_EQ(s.counters.typedKeystrokes, 2);
+  EXPECT_EQ(s.charStats['b'].errors, 1);
+}
+
 TEST_F(EngineTest, PaceGauge) {
   struct Case {
     int32_t timeLimitS, textKeystrokes;
