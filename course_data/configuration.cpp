@@ -135,9 +135,10 @@ bool StablesListed() {
     const std::string first = file.Read(19);
     const size_t blank = first.find(' ');
     const std::string name = blank == std::string::npos ? std::string() : first.substr(0, blank);
-    const std::string startDir = platform::dos::GetDir();
+    // Back by handle: the directory's code page 852 name may not reach it.
+    const platform::dos::SavedDirectory start;
     if (!name.empty() && platform::dos::TryChDir(name) == 0) listed = true;
-    platform::dos::ChDir(startDir);
+    start.Return();
   }
   file.Close();
   return listed;

@@ -329,6 +329,17 @@ TEST_F(ConfigurationTest, StablesAreAvailableWhenTheFirstLineNamesADirectoryBefo
   }
 }
 
+// A class directory whose name code page 852 cannot spell (Cyrillic here)
+// is still the one returned to after the stables directory was tried.
+TEST_F(ConfigurationTest, StablesCheckReturnsToADirectoryThatCodePage852CannotName) {
+  const std::filesystem::path classDir = std::filesystem::current_path() / "Класс";
+  std::filesystem::create_directories(classDir / "3A");
+  std::filesystem::current_path(classDir);
+  WriteRaw("staje.vx2", "3A Trida 3.A\r\n");
+  EXPECT_TRUE(course_data::StablesListed());
+  EXPECT_EQ(std::filesystem::current_path(), classDir);
+}
+
 TEST_F(ConfigurationTest, StablesFileNameIsMatchedWithoutRegardToCase) {
   MakeDir("Ucebna");
   WriteRaw("STAJE.VX2", "ucebna Prvni skupina\r\n");
