@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/pascal_val.h"
 #include "utilities/vysledky/class_records.h"
+#include "utilities/vysledky/class_report.h"
 
 namespace vysledky {
 namespace {
@@ -36,6 +37,7 @@ std::string Row(const std::vector<std::string>& fields) {
 void Help(std::FILE* out) {
   std::fputs(
       "Použití: vysledky [adresář]\n"
+      "        vysledky --html [adresář]   přehled třídy jako stránka HTML\n"
       "\n"
       "Vypíše výsledky třídy jako CSV (UTF-8, první řádek záhlaví): za každého písaře\n"
       "jeden řádek \"lekce\" za každou splněnou lekci a jeden řádek \"celkem\" s body,\n"
@@ -93,6 +95,7 @@ std::string ClassTable(std::vector<ReadFailure>& failures) {
 }
 
 int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  if (!args.empty() && args[0] == "--html") return RunReport({args.begin() + 1, args.end()}, out, err);
   if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
     Help(out);
     return kExitDone;

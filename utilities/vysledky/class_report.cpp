@@ -1,0 +1,250 @@
+#include "utilities/vysledky/class_report.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "course_data/completion_estimate.h"
+#include "course_data/configuration.h"
+#include "course_data/course_fault.h"
+#include "course_data/exercises.h"
+#include "course_data/lesson_limits.h"
+#include "course_data/lesson_points.h"
+#include "course_data/stables.h"
+#include "course_data/typist_record.h"
+#include "platform/cp852.h"
+#include "platform/dos_files.h"
+#include "platform/errors.h"
+#include "platform/pascal_format.h"
+#include "utilities/vysledky/class_results.h"
+#include "utilities/vysledky/report_page.h"
+
+namespace vysledky {
+namespace {
+
+using platform::ToUtf8;
+
+constexpr std::string_view kSetupName = "Setup.VX2";
+// Another workstation building the index is waited for, briefly.
+constexpr int kIndexTries = 50;
+constexpr auto kIndexPause = std::chrono::milliseconds(20);
+// The start-up search reads stables lines this long.
+constexpr size_t kStablesLineLength = 80;
+// Sorts after every month.
+constexpr int64_t kNoEstimateOrder = 999999;
+
+bool Exists(const std::string& dosName) {
+  struct stat st{};
+  return ::stat(platform::dos::HostPath(dosName).c_str(), &st) == 0;
+}
+
+// The course a class is judged by, found as tutor finds it with dataDir.
+struct Course {
+  course_data::Configuration config;
+  int lessonCount = 0;
+  std::vector<int64_t> lineCounts;
+  std::string note;  // UTF-8
+};
+
+Course ReadCourse(const std::string& dataDir) {
+  Course course;
+  try {
+    // Without a Setup.VX2 tutor would make one with the defaults; the
+    // report takes the defaults and makes nothing.
+    if (Exists(dataDir + std::string(kSetupName)) || Exists(std::string(kSetupName))) {
+      course_data::ReadConfiguration(course.config, dataDir);
+      course.config.setupFile.reset();
+    }
+    course_data::SilentProgress progress;
+    course_data::ExerciseLibrary library;
+    for (int attempt = 1;; ++attempt) {
+      course_data::LoadExerciseIndex(progress, library, dataDir);
+      if (!library.retryFlag || attempt >= kIndexTries) break;
+      std::this_thread::sleep_for(kIndexPause);
+    }
+    if (library.retryFlag) {
+      course.note = "Index lekcí právě sestavuje jiná stanice; limity a odhady chybí.";
+      return course;
+    }
+    course.lessonCount = library.lessonCount;
+    course.lineCounts = course_data::LessonLineCounts(library);
+  } catch (const course_data::CourseFault& e) {
+    course.lessonCount = 0;
+    course.note = "Kurz nelze přečíst (" + ToUtf8(e.Message()) + "); limity a odhady chybí.";
+  } catch (const platform::RunError& e) {
+    course.lessonCount = 0;
+    course.note = "Kurz nelze přečíst (" + ToUtf8(e.Report()) + "); limity a odhady chybí.";
+  }
+  return course;
+}
+
+PupilReport Pupil(const ClassRecord& record, const Course& course, const course_data::HallOfFameList* hall,
+                  const platform::Date& today) {
+  PupilReport pupil;
+  pupil.slot = record.slot;
+  pupil.name = ToUtf8(course_data::RecordName(record.lines, true));
+  pupil.lessonsPassed = course_data::CompletedLessons(record.lines);
+  pupil.points = course_data::PointsOfLessons(record.lines, pupil.lessonsPassed);
+  pupil.total = course_data::TypistTotal(record.lines);
+  if (hall != nullptr) pupil.hallPlace = course_data::HallOfFamePlace(*hall, pupil.total);
+  pupil.lessons = course_data::PassedLessons(record.lines);
+  if (course.lessonCount > 0) {
+    const std::string startLine = record.lines.size() > 2 ? record.lines[2].substr(0, 10) : std::string();
+    const int passed = std::min(pupil.lessonsPassed, course.lessonCount);
+    const course_data::CompletionEstimate e =
+        course_data::EstimateCompletion(startLine, course.lineCounts, course.lessonCount, passed, today);
+    pupil.estimate = ToUtf8(course_data::EstimateText(e.month, e.year));
+    if (e.month >= 1 && e.month <= 12) pupil.estimateOrder = (e.year >= 80 ? 1900 : 2000) * 12 + e.year * 12 + e.month;
+    else pupil.estimateOrder = e.month == course_data::kCourseDone ? 0 : kNoEstimateOrder;
+    for (const course_data::PassedLesson& lesson : pupil.lessons)
+      pupil.limits.push_back(course_data::LessonLimits(lesson.lesson, course.lessonCount, course.config));
+  } else {
+    pupil.estimate = "?";
+    pupil.estimateOrder = kNoEstimateOrder;
+  }
+  return pupil;
+}
+
+ClassReport ReadClass(const std::string& dataDir, const course_data::HallOfFameList* hall,
+                      const platform::Date& today) {
+  ClassReport report;
+  const Course course = ReadCourse(dataDir);
+  report.lessonCount = course.lessonCount;
+  report.courseNote = course.note;
+  for (const ClassRecord& record : ReadClassRecords(dataDir, report.failures))
+    report.pupils.push_back(Pupil(record, course, hall, today));
+  // The ranking's order: more points first, equal points in slot order.
+  std::stable_sort(report.pupils.begin(), report.pupils.end(),
+                   [](const PupilReport& a, const PupilReport& b) { return a.points > b.points; });
+  return report;
+}
+
+bool HasRecords(const std::string& dataDir) {
+  for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot)
+    if (Exists(dataDir + course_data::RecordFileName(slot))) return true;
+  return false;
+}
+
+std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+void Help(std::FILE* out) {
+  std::fputs(
+      "Použití: vysledky --html [adresář]\n"
+      "\n"
+      "Vypíše přehled třídy jako jednu stránku HTML (UTF-8, grafy v SVG, bez skriptů\n"
+      "z cizích zdrojů): tabulku písařů, graf každého písaře proti limitům lekcí,\n"
+      "síň slávy a s souborem staje.vx2 každou třídu, kterou jmenuje, a porovnání stájí.\n"
+      "Bez adresáře platí aktuální adresář.\n"
+      "\n"
+      "Příklad: vysledky --html /srv/psani > prehled.html\n"
+      "Návratový kód: 0 hotovo, 1 nepoužitelné argumenty, jinak číslo běhové chyby\n"
+      "záznamu, který nešel přečíst (stránka je vypsána a záznam v ní jmenován).\n",
+      out);
+}
+
+}  // namespace
+
+Report GatherReport(int year, int month, int day, int hour, int minute) {
+  Report report;
+  report.madeAt = std::to_string(day) + ". " + std::to_string(month) + ". " + std::to_string(year) + " " +
+                  TwoDigits(hour) + ":" + TwoDigits(minute);
+  // The directory as the teacher names it on this machine (names on disk
+  // are UTF-8 already).
+  std::error_code ec;
+  report.directory = std::filesystem::current_path(ec).string();
+  platform::Date today;
+  today.year = year;
+  today.month = month;
+  today.day = day;
+
+  const std::string hallPath(course_data::kHallOfFameFileName);
+  const course_data::HallOfFameList* hall = nullptr;
+  try {
+    const int code = course_data::TryReadHallOfFame(hallPath, report.hall);
+    if (code == 0) {
+      report.hallShown = true;
+    } else if (code == platform::dos::kFileNotFound) {
+      report.hall = course_data::DefaultHallOfFame();
+      report.hallShown = true;
+      report.hallNote = "Soubor HOF.VX2 zatím není: výchozí seznam, se kterým jej tutor založí.";
+    } else {
+      report.hallNote = "Soubor HOF.VX2 nelze otevřít (chyba " + std::to_string(code) + ").";
+    }
+  } catch (const platform::RunError& e) {
+    report.hallNote = "Soubor HOF.VX2 nelze přečíst: " + ToUtf8(e.Report());
+  }
+  if (report.hallShown) hall = &report.hall;
+
+  const bool stablesFile = Exists(std::string(course_data::kStablesFileName));
+  if (!stablesFile || HasRecords(".\\")) {
+    ClassReport own = ReadClass(".\\", hall, today);
+    own.title = stablesFile ? "Adresář " + report.directory : report.directory;
+    own.directory = ".";
+    report.classes.push_back(std::move(own));
+  }
+  if (!stablesFile) return report;
+
+  try {
+    for (const std::string& line : course_data::ReadStablesLines(course_data::kStablesFileName, kStablesLineLength)) {
+      const std::string dir = course_data::StableDirectory(line);
+      if (dir.empty()) continue;
+      ClassReport stable;
+      {
+        course_data::StableVisit visit;
+        stable.reachable = visit.Enter(line);
+      }
+      if (stable.reachable) stable = ReadClass(".\\" + dir + "\\", hall, today);
+      stable.title = ToUtf8(course_data::StableName(line));
+      if (stable.title.empty()) stable.title = ToUtf8(dir);
+      stable.directory = ToUtf8(dir);
+      report.classes.push_back(std::move(stable));
+    }
+    course_data::SilentProgress progress;
+    report.stables = course_data::CompareStables(progress, "");
+    report.stablesShown = true;
+  } catch (const course_data::CourseFault& e) {
+    report.stablesNote = "Porovnání stájí nelze sestavit: " + ToUtf8(e.Message());
+  } catch (const platform::RunError& e) {
+    report.stablesNote = "Porovnání stájí nelze sestavit: " + ToUtf8(e.Report());
+  }
+  return report;
+}
+
+int RunReport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
+    Help(out);
+    return kExitDone;
+  }
+  if (args.size() > 1 || (args.size() == 1 && (args[0].empty() || args[0].front() == '-'))) {
+    Help(err);
+    return kExitBadArguments;
+  }
+  const platform::dos::SavedDirectory start;
+  if (args.size() == 1 && platform::dos::TryChDir(args[0]) != 0) {
+    std::fprintf(err, "vysledky: adresář %s nelze otevřít\n", ToUtf8(args[0]).c_str());
+    return kExitBadArguments;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const Report report =
+      GatherReport(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+  (void)start.TryReturn();
+  const std::string page = ReportPage(report);
+  const bool written = std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fflush(out) == 0;
+  int code = kExitDone;
+  for (const ClassReport& c : report.classes) {
+    for (const ReadFailure& f : c.failures) {
+      std::fprintf(err, "vysledky: %s/%s: %s\n", c.directory.c_str(), f.fileName.c_str(), f.report.c_str());
+      if (code == kExitDone) code = f.code;
+    }
+  }
+  if (!written) throw platform::RunError(101, "Write HTML");
+  return code;
+}
+
+}  // namespace vysledky
