@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -412,10 +413,15 @@ std::string Render(TermState& term, const TermFrame& next, int changed, bool rep
 
   Painter painter(out, term, next);
   if (hide) out += "\x1b[?25l";  // no cursor flitting about while drawing
-  std::array<TermCell, kCells> base{};
+  // What the terminal shows before the changes: erased cells, or the frame
+  // it shows (not copied: a keystroke's frame is mostly that).
+  std::unique_ptr<std::array<TermCell, kCells>> erased;
+  const std::array<TermCell, kCells>* base = nullptr;
   if (replaced) {
     const TermColour clear = CommonBlankColour(next);
-    base.fill(TermCell{U' ', clear, clear, false});
+    erased = std::make_unique<std::array<TermCell, kCells>>();
+    erased->fill(TermCell{U' ', clear, clear, false});
+    base = erased.get();
     if (full && term.HasSurround() && term.erasesInColour) {
       painter.ResetSgr();
       painter.Background(next.border);
@@ -434,10 +440,10 @@ std::string Render(TermState& term, const TermFrame& next, int changed, bool rep
       painter.ClearArea(clear);
     }
   } else {
-    base = term.shown->cells;
+    base = &term.shown->cells;
     if (borderChanged) painter.PaintSurround(next.border);
   }
-  DrawChanges(painter, base, next);
+  DrawChanges(painter, *base, next);
 
   const bool cursorHidden = hide || !cursorWasShown;
   if (next.cursorVisible) {
