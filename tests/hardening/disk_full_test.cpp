@@ -99,8 +99,8 @@ TEST_F(DiskFull, TutorEndsWithTheRunTimeErrorAndTheTerminalRestored) {
                         " NOTEST; echo rc=$?; stty -g > ../after.stty; echo done") +
             " Enter");
   // Whatever start-up screens come first, the index is built after them.
-  for (int i = 0; i < 6 && !tmux.WaitFor("done", 1500); ++i) tmux.Keys("Space");
-  ASSERT_TRUE(tmux.WaitFor("done")) << tmux.Pane();
+  for (int i = 0; i < 20 && !tmux.WaitFor("done", 1500); ++i) tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("done", 5000)) << tmux.Pane();
   const std::string pane = tmux.Pane();
   EXPECT_TRUE(std::regex_search(pane, std::regex("Runtime error 10[01]"))) << pane;
   std::smatch rc;

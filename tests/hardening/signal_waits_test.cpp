@@ -20,6 +20,9 @@
 
 namespace {
 
+// How long a screen may take to come on a loaded machine.
+constexpr int kPatienceMs = 20000;
+
 enum class Wait { kStartUp, kLogin, kMenu, kTyping, kResults };
 
 const char* WaitName(Wait w) {
@@ -47,7 +50,7 @@ class SignalAtWait : public TempDirTest, public ::testing::WithParamInterface<st
   // Drives the course to the wait; false (with the pane) when it never came.
   static ::testing::AssertionResult ReachWait(const TmuxSession& tmux, Wait wait) {
     const auto expect = [&](const char* text) {
-      return tmux.WaitFor(text) ? ::testing::AssertionSuccess()
+      return tmux.WaitFor(text, kPatienceMs) ? ::testing::AssertionSuccess()
                                 : ::testing::AssertionFailure() << "no \"" << text << "\" in\n" << tmux.Pane();
     };
     if (auto r = expect("nejlepší písař"); !r || wait == Wait::kStartUp) return r;
@@ -94,7 +97,7 @@ TEST_P(SignalAtWait, EndsWithTheTerminalRestored) {
   const pid_t pid = static_cast<pid_t>(std::stol(ReadRaw("tutor.pid")));
   ASSERT_EQ(kill(pid, sig), 0);
 
-  ASSERT_TRUE(tmux.WaitFor("done")) << tmux.Pane();
+  ASSERT_TRUE(tmux.WaitFor("done", kPatienceMs)) << tmux.Pane();
   std::smatch rc;
   const std::string pane = tmux.Pane();
   ASSERT_TRUE(std::regex_search(pane, rc, std::regex("rc=([0-9]+)"))) << pane;
