@@ -42,7 +42,9 @@ void LayBar(TextScreen& s, int row, uint8_t attr) {
   }
 }
 
-std::string UpToDot(const std::string& name) { return name.substr(0, name.find('.')); }
+// The entry's name without its ".TXT": a Linux name may hold other dots,
+// and the part before the first one can be another file.
+std::string WithoutExtension(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
@@ -68,7 +70,7 @@ void ClearPanel(platform::Platform& p) {
 bool ConfirmDelete(platform::Platform& p, OwnTexts& texts) {
   TextScreen& s = p.screen;
   LayBar(s, texts.barRow + 8, kDeleteBarAttr);
-  const std::string name = UpToDot(texts.entries[texts.current - 1].name);
+  const std::string name = WithoutExtension(texts.entries[texts.current - 1].name);
 
   constexpr int kLeft = 25, kTop = 11, kRight = 56, kBottom = 14;
   platform::Cell saved[kBottom - kTop + 1][kRight - kLeft + 1];
@@ -247,7 +249,7 @@ bool ChooseOwnText(platform::Platform& p, OwnTexts& texts, std::string& name) {
         break;
       case kEnter:
         if (count == 0) return false;
-        name = UpToDot(texts.entries[texts.current - 1].name);
+        name = WithoutExtension(texts.entries[texts.current - 1].name);
         return true;
       case kEsc:
         return false;

@@ -227,6 +227,27 @@ TEST_F(OwnTextTest, TheDeleteQuestion) {
   EXPECT_EQ(p.TextAt(26, 13, 30), "   soubor T01.TXT (A/N)?      ");
 }
 
+// A name may hold dots of its own: the entry is the file up to its ".TXT",
+// never another file that shares its first part.
+TEST_F(OwnTextTest, ANameWithDotsIsChosenAndDeletedWhole) {
+  Text("dopis.txt", "stary\r\n", 5);
+  Text("dopis.pro.babi.TXT", "babi\r\n", 1);
+  own_texts::ListOwnTexts(p, texts, own_texts::kByTime);
+  ASSERT_EQ(PanelRow(9), "dopis.pro.babi");
+
+  p.Press(13).Press(13);
+  ASSERT_TRUE(RunCommand(5));
+  EXPECT_EQ(texts.chosen.ownTextPath, ".\\texty\\dopis.pro.babi.txt");
+  EXPECT_EQ(Line(1), "babi");
+
+  own_texts::ListOwnTexts(p, texts, own_texts::kByTime);
+  p.Extended(kDel).Press('a').Press(27);
+  std::string name;
+  EXPECT_FALSE(own_texts::ChooseOwnText(p, texts, name));
+  EXPECT_FALSE(Exists("texty/dopis.pro.babi.TXT"));
+  EXPECT_TRUE(Exists("texty/dopis.txt"));
+}
+
 TEST_F(OwnTextTest, ANameReachingOutsideTheTextDirectoryIsRefused) {
   WriteRaw("x.txt", "a\r\n");
   Text("x.txt", "a\r\n");
