@@ -96,11 +96,11 @@ TEST_F(DiskFull, TutorEndsWithTheRunTimeErrorAndTheTerminalRestored) {
   TmuxSession tmux(disk_.string(), "harddisk");
   ASSERT_TRUE(tmux.WaitFor("$"));
   tmux.Keys(ShellQuoted("stty -g > ../before.stty; " + std::string(VX_TUTOR) +
-                        " NOTEST; echo rc=$?; stty -g > ../after.stty; echo done") +
+                        " NOTEST; echo rc=$?; stty -g > ../after.stty; echo fin\"\"ished") +
             " Enter");
   // Whatever start-up screens come first, the index is built after them.
-  for (int i = 0; i < 20 && !tmux.WaitFor("done", 1500); ++i) tmux.Keys("Space");
-  ASSERT_TRUE(tmux.WaitFor("done", 5000)) << tmux.Pane();
+  for (int i = 0; i < 20 && !tmux.WaitFor("finished", 1500); ++i) tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("finished", 5000)) << tmux.Pane();
   const std::string pane = tmux.Pane();
   EXPECT_TRUE(std::regex_search(pane, std::regex("Runtime error 10[01]"))) << pane;
   std::smatch rc;

@@ -90,14 +90,14 @@ TEST_P(SignalAtWait, EndsWithTheTerminalRestored) {
   ASSERT_TRUE(tmux.WaitFor("$"));
   // The shell records the terminal's settings before and after the run.
   tmux.Keys(ShellQuoted("stty -g > before.stty; sh -c 'echo $$ > tutor.pid; exec " + std::string(VX_TUTOR) +
-                        " NOTEST'; echo rc=$?; stty -g > after.stty; echo done") +
+                        " NOTEST'; echo rc=$?; stty -g > after.stty; echo fin\"\"ished") +
             " Enter");
   ASSERT_TRUE(ReachWait(tmux, wait));
   ASSERT_TRUE(Exists("tutor.pid"));
   const pid_t pid = static_cast<pid_t>(std::stol(ReadRaw("tutor.pid")));
   ASSERT_EQ(kill(pid, sig), 0);
 
-  ASSERT_TRUE(tmux.WaitFor("done", kPatienceMs)) << tmux.Pane();
+  ASSERT_TRUE(tmux.WaitFor("finished", kPatienceMs)) << tmux.Pane();
   std::smatch rc;
   const std::string pane = tmux.Pane();
   ASSERT_TRUE(std::regex_search(pane, rc, std::regex("rc=([0-9]+)"))) << pane;
