@@ -294,9 +294,8 @@ struct Run {
   int first, last;
 };
 
-// Draws the cells of next that differ from base: in reading order, or for
-// a few runs, the cheapest run next at every step (ties in reading order).
-void DrawChanges(Painter& painter, const std::array<TermCell, kCells>& base, const TermFrame& next) {
+// The cells of next that differ from base, as runs in reading order.
+std::vector<Run> ChangedRuns(const std::array<TermCell, kCells>& base, const TermFrame& next) {
   std::vector<Run> runs;
   for (int i = 0; i < kCells; ++i) {
     if (base[i] == next.cells[i]) continue;
@@ -307,6 +306,18 @@ void DrawChanges(Painter& painter, const std::array<TermCell, kCells>& base, con
       runs.push_back({i, i});
     }
   }
+  return runs;
+}
+
+int CellsIn(const std::vector<Run>& runs) {
+  int n = 0;
+  for (const Run& r : runs) n += r.last - r.first + 1;
+  return n;
+}
+
+// Draws the runs: in reading order, or when there are few, the cheapest
+// run next at every step (ties in reading order).
+void DrawChanges(Painter& painter, std::vector<Run> runs) {
   if (runs.size() > kMaxReorderedRuns) {
     for (const Run& r : runs)
       for (int i = r.first; i <= r.last; ++i) painter.Draw(i);
@@ -404,7 +415,9 @@ TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, Colo
 namespace {
 
 // The bytes for next, on erased cells (replaced) or over what is shown.
-std::string Render(TermState& term, const TermFrame& next, int changed, bool replaced) {
+// `changes` are next's changes to the frame shown; unused when replaced.
+std::string Render(TermState& term, const TermFrame& next, const std::vector<Run>& changes, bool replaced) {
+  const int changed = replaced ? kCells : CellsIn(changes);
   std::string out;
   const bool full = !term.shown || term.shown->mode != next.mode;
   const bool borderChanged = full || term.shown->border != next.border;
@@ -413,15 +426,12 @@ std::string Render(TermState& term, const TermFrame& next, int changed, bool rep
 
   Painter painter(out, term, next);
   if (hide) out += "\x1b[?25l";  // no cursor flitting about while drawing
-  // What the terminal shows before the changes: erased cells, or the frame
-  // it shows (not copied: a keystroke's frame is mostly that).
-  std::unique_ptr<std::array<TermCell, kCells>> erased;
-  const std::array<TermCell, kCells>* base = nullptr;
+  std::vector<Run> fromErased;
   if (replaced) {
     const TermColour clear = CommonBlankColour(next);
-    erased = std::make_unique<std::array<TermCell, kCells>>();
+    auto erased = std::make_unique<std::array<TermCell, kCells>>();
     erased->fill(TermCell{U' ', clear, clear, false});
-    base = erased.get();
+    fromErased = ChangedRuns(*erased, next);
     if (full && term.HasSurround() && term.erasesInColour) {
       painter.ResetSgr();
       painter.Background(next.border);
@@ -439,11 +449,10 @@ std::string Render(TermState& term, const TermFrame& next, int changed, bool rep
       if (borderChanged) painter.PaintSurround(next.border);
       painter.ClearArea(clear);
     }
-  } else {
-    base = &term.shown->cells;
-    if (borderChanged) painter.PaintSurround(next.border);
+  } else if (borderChanged) {
+    painter.PaintSurround(next.border);
   }
-  DrawChanges(painter, *base, next);
+  DrawChanges(painter, replaced ? std::move(fromErased) : changes);
 
   const bool cursorHidden = hide || !cursorWasShown;
   if (next.cursorVisible) {
@@ -460,19 +469,17 @@ std::string Render(TermState& term, const TermFrame& next, int changed, bool rep
 
 std::string RenderFrame(TermState& term, const TermFrame& next) {
   const bool full = !term.shown || term.shown->mode != next.mode;
-  int changed = kCells;
-  if (!full) {
-    changed = 0;
-    for (int i = 0; i < kCells; ++i) changed += !(term.shown->cells[i] == next.cells[i]);
-  }
+  std::vector<Run> changes;
+  if (!full) changes = ChangedRuns(term.shown->cells, next);
+  const int changed = full ? kCells : CellsIn(changes);
   const bool replaced = full || (changed >= kReplacedCells && next.generation != term.shown->generation);
-  if (replaced || changed < kMostlyNewCells) return Render(term, next, changed, replaced);
+  if (replaced || changed < kMostlyNewCells) return Render(term, next, changes, replaced);
   // Mostly new without a clear (a picture drawn over a screen): erasing
   // first where that costs no more.
   TermState over = term;
-  const std::string drawnOver = Render(over, next, changed, false);
+  const std::string drawnOver = Render(over, next, changes, false);
   TermState erased = term;
-  std::string drawnErased = Render(erased, next, changed, true);
+  std::string drawnErased = Render(erased, next, changes, true);
   if (drawnErased.size() <= drawnOver.size()) {
     term = erased;
     return drawnErased;
