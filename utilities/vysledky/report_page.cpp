@@ -260,8 +260,11 @@ std::string MeasureChart(Measure measure, const std::vector<course_data::PassedL
   const double yMax = std::max(yStep, std::ceil(top * 1.1 / yStep) * yStep);
   const int first = lessons.empty() ? 1 : lessons.front().lesson;
   const int last = lessons.empty() ? 1 : lessons.back().lesson;
+  // The first and the last point stand clear of the axes.
+  constexpr double kInset = 8;
   auto x = [&](int lesson) {
-    return last == first ? kLeft + plotW / 2 : kLeft + plotW * (lesson - first) / (last - first);
+    return last == first ? kLeft + plotW / 2
+                         : kLeft + kInset + (plotW - 2 * kInset) * (lesson - first) / (last - first);
   };
   auto y = [&](double v) { return kTop + plotH * (1 - std::clamp(v, 0.0, yMax) / yMax); };
 
