@@ -137,7 +137,7 @@ void Help(std::FILE* out) {
       "\n"
       "Vypíše přehled třídy jako jednu stránku HTML (UTF-8, grafy v SVG, bez skriptů\n"
       "z cizích zdrojů): tabulku písařů, graf každého písaře proti limitům lekcí,\n"
-      "síň slávy a s souborem staje.vx2 každou třídu, kterou jmenuje, a porovnání stájí.\n"
+      "síň slávy a se souborem staje.vx2 každou třídu, kterou jmenuje, a porovnání stájí.\n"
       "Bez adresáře platí aktuální adresář.\n"
       "\n"
       "Příklad: vysledky --html /srv/psani > prehled.html\n"
