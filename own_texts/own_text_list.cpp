@@ -43,7 +43,7 @@ void LayBar(TextScreen& s, int row, uint8_t attr) {
 }
 
 // The entry's name without its ".TXT": a Linux name may hold other dots,
-// and the part before the first one can be another file.
+// and what comes before the first one can name another file.
 std::string WithoutExtension(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
 std::string Trimmed(const std::string& text) {
