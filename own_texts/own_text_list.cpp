@@ -70,7 +70,8 @@ void ClearPanel(platform::Platform& p) {
 bool ConfirmDelete(platform::Platform& p, OwnTexts& texts) {
   TextScreen& s = p.screen;
   LayBar(s, texts.barRow + 8, kDeleteBarAttr);
-  const std::string name = WithoutExtension(texts.entries[texts.current - 1].name);
+  const std::string fileName = texts.entries[texts.current - 1].name;
+  const std::string name = WithoutExtension(fileName);
 
   constexpr int kLeft = 25, kTop = 11, kRight = 56, kBottom = 14;
   platform::Cell saved[kBottom - kTop + 1][kRight - kLeft + 1];
@@ -105,9 +106,10 @@ bool ConfirmDelete(platform::Platform& p, OwnTexts& texts) {
   if (key == kit::kCtrlBackspace) kit::TerminateByUser(p);
   if (key != kEnter && key != 'A') return false;
 
-  // Only a file of the text directory is ever deleted; one that cannot be
-  // (a read-only directory) stays, and the list shows it still.
-  if (!IsPlainTextName(name) || platform::dos::TryErase(texts.textDir + name + ".txt") != 0) {
+  // Only a file of the text directory is ever deleted, and by the name
+  // found (name + ".txt" may be another spelling's file); one that cannot
+  // be (a read-only directory) stays, and the list shows it still.
+  if (!IsPlainTextName(name) || platform::dos::TryErase(texts.textDir + fileName) != 0) {
     kit::ErrorSound(p);
     return false;
   }

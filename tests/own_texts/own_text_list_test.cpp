@@ -248,6 +248,20 @@ TEST_F(OwnTextTest, ANameWithDotsIsChosenAndDeletedWhole) {
   EXPECT_TRUE(Exists("texty/dopis.txt"));
 }
 
+// Two files that differ only in the case of their extension: Del removes
+// the one under the bar.
+TEST_F(OwnTextTest, DeleteRemovesTheFileUnderTheBarOfTwoSpellings) {
+  Text("dopis.txt", "stary\r\n", 5);
+  Text("dopis.TXT", "novy\r\n", 1);
+  own_texts::ListOwnTexts(p, texts, own_texts::kByTime);
+  ASSERT_EQ(PanelRow(9), "dopis.TXT     ");
+  p.Extended(kDel).Press('a').Press(27);
+  std::string name;
+  EXPECT_FALSE(own_texts::ChooseOwnText(p, texts, name));
+  EXPECT_FALSE(Exists("texty/dopis.TXT"));
+  EXPECT_TRUE(Exists("texty/dopis.txt"));
+}
+
 TEST_F(OwnTextTest, ANameReachingOutsideTheTextDirectoryIsRefused) {
   WriteRaw("x.txt", "a\r\n");
   Text("x.txt", "a\r\n");
