@@ -5,6 +5,8 @@
 #include "course_data/attempt_stats.h"
 #include "course_data/typist_record.h"
 #include "fuzz/fuzz_input.h"
+#include "utilities/srovnej/class_alignment.h"
+#include "utilities/vx2patch/record_repair.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
@@ -24,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   course_data::AttemptMeasures m;
   (void)course_data::RecordWithResult(bytes, m, size % 2 == 0);
   (void)course_data::RecordWithPassword(bytes, course_data::ScramblePassword("heslo"));
+  (void)course_data::RecordWithRecommendedLesson(bytes, 17);
+  // vx2patch's repair, and srovnej's survey and alignment to a lesson
+  // count taken from the input.
+  (void)vx2patch::RepairRecordBytes(bytes);
+  const int lessons = size > 0 ? data[0] % (srovnej::kMaxLesson + 1) : 0;
+  const int expected = course_data::RecordLineCount(lessons);
+  (void)srovnej::SurveyVerdict(static_cast<int>(text.lines.size()), expected);
+  (void)srovnej::AlignedLines(text.lines, expected);
 
   fuzz::WriteFile("Pisar_A.VX2", bytes);
   fuzz::Read([] {
