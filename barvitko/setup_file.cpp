@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp852.h"
+#include "course_data/configuration.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 
@@ -39,24 +39,14 @@ void Check(int code, const char* what) {
 }  // namespace
 
 const std::array<std::string, kSetupLines>& DefaultLines() {
-  static const std::array<std::string, kSetupLines> lines = {
-      "{ Cesta k textovym souborum }",
-      ".",
-      "{ Zvuk }",
-      "Off",
-      "{ Klavesnice }",
-      platform::Cp("standardní"),
-      "{ Profi mod - na konci radku necekat na <Enter> }",
-      "No",
-      "{ Definice barev: LGR DGR WHT BLK LRD RED }",
-      "7 56 63 0 60 4 ",
-      "{ Maximalni % chyb: na zacatku, na konci [1.20 0.60] }",
-      "1.20 0.60",
-      "{ Minimalni rychlost v CPM: na zacatku, na konci [60 300] }",
-      "60 300",
-      "{ Maximalni variacni koeficient v %: na zacatku, na konci [90 40] }",
-      "90 40",
-  };
+  // The course's defaults, with the shorter comments this program has
+  // always written on lines 3 and 7.
+  static const std::array<std::string, kSetupLines> lines = [] {
+    std::array<std::string, kSetupLines> l = course_data::DefaultSetupLines();
+    l[2] = "{ Zvuk }";
+    l[6] = "{ Profi mod - na konci radku necekat na <Enter> }";
+    return l;
+  }();
   return lines;
 }
 
