@@ -9,6 +9,7 @@
 
 #include "attempt/attempt_state.h"
 #include "attempt/leftovers.h"
+#include "attempt/measures.h"
 #include "barvitko/setup_file.h"
 #include "course_data/configuration.h"
 #include "course_data/course_fault.h"
@@ -106,6 +107,11 @@ inline std::vector<Rewrite> Rewrites() {
                  s.counters.attemptTimeMs = 30000;
                  s.charStats['f'].hits = 40;
                  return Silently([&] { attempt::WriteLeftovers(s); });
+               }});
+  r.push_back({"weak-spot lesson", {{"Pisar_As.VX2", "fjf jfj\r\n"}}, "Pisar_As.VX2", [] {
+                 attempt::AttemptState s;
+                 s.weakSpots = {"dkd", "kdk", "sls", "lsl"};
+                 return Silently([&] { attempt::WriteWeakSpotLesson(s); });
                }});
   r.push_back({"settings completed", {{"Setup.VX2", SetupText(4)}}, "Setup.VX2", [] {
                  course_data::Configuration config;
