@@ -8,7 +8,7 @@
 #include "platform/terminal/frame.h"
 #include "platform/video.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
@@ -193,7 +193,7 @@ TEST_F(ColourSetupTest, TheRealProgramChangesAColourLiveAndSavesIt) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const std::string before = SetupText("7 56 63 0 60 4");
   WriteRaw("setup.VX2", before);
-  TmuxSession tmux("barvitko", root_.string());
+  TmuxSession tmux(root_.string(), "barvitko");
   ASSERT_TRUE(tmux.WaitFor("$"));
   tmux.Keys(ShellQuoted(std::string(BARVITKO_BINARY) + "; echo rc=$?") + " Enter");
   ASSERT_TRUE(tmux.WaitFor("current  07 56 63 00 60 04")) << tmux.Pane();
@@ -218,7 +218,7 @@ TEST_F(ColourSetupTest, TheRealProgramChangesAColourLiveAndSavesIt) {
 TEST_F(ColourSetupTest, TheSecondKeyForF10WorksInTheRealTerminal) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   WriteRaw("setup.VX2", SetupText("7 56 63 0 60 4"));
-  TmuxSession tmux("barvitko0", root_.string());
+  TmuxSession tmux(root_.string(), "barvitko0");
   ASSERT_TRUE(tmux.WaitFor("$"));
   tmux.Keys(ShellQuoted(std::string(BARVITKO_BINARY) + "; echo rc=$?") + " Enter");
   ASSERT_TRUE(tmux.WaitFor("current  07 56 63 00 60 04")) << tmux.Pane();

@@ -12,7 +12,7 @@
 #include "platform/headless/headless.h"
 #include "tests/support/course_files.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 TEST_F(HardwareTestTest, TheRealProgramPassesTheTestInATerminal) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   WriteRaw("Cviceni.VX2", Course(Numbered(10)));
-  TmuxSession tmux("hwtest", root_.string());
+  TmuxSession tmux(root_.string(), "hwtest");
   ASSERT_TRUE(tmux.WaitFor("$"));
   tmux.Keys(ShellQuoted(std::string(TUTOR_BINARY) + "; echo rc=$?") + " Enter");
   ASSERT_TRUE(tmux.WaitFor("FINAL Q7'S HTEST RESULT: *passed*")) << tmux.Pane();

@@ -53,6 +53,14 @@ class TmuxSession {
     }
   }
   std::string Pane() const { return Cmd("capture-pane -p"); }
+  // The pane with its colours as escape sequences.
+  std::string Coloured() const { return Cmd("capture-pane -p -e"); }
+  // A tmux format variable of the pane, e.g. "cursor_x".
+  std::string Flag(const std::string& name) const {
+    std::string v = Cmd("display -p '#{" + name + "}'");
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    return v;
+  }
 
   // Polls the pane until it shows text; a few seconds at most.
   bool WaitFor(const std::string& text, int ms = 5000) const {
