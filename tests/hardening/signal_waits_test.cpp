@@ -75,10 +75,8 @@ class SignalAtWait : public TempDirTest, public ::testing::WithParamInterface<st
     tmux.Keys("Enter");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     tmux.Type("fff jjj\r", 120);
-    if (wait == Wait::kTyping) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      return ::testing::AssertionSuccess();
-    }
+    // Line 2 at the top of the screen: line 1 is done.
+    if (wait == Wait::kTyping) return expect("│ │ ddd kkk");
     tmux.Type("ddd kkk\r", 120);
     return expect("Na základě celkové analýzy");
   }
