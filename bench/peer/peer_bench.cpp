@@ -206,6 +206,7 @@ class Child {
       lastByte = Clock::now();
       if (!firstByte) firstByte = lastByte;
       vterm_input_write(vt_, buf, static_cast<size_t>(n));
+      bells += static_cast<int>(std::count(buf, buf + n, '\a'));
       total += static_cast<size_t>(n);
     }
     return total;
@@ -244,6 +245,13 @@ class Child {
         v.bold = cell.attrs.bold, v.blink = cell.attrs.blink, v.reverse = cell.attrs.reverse;
       }
     return s;
+  }
+
+  bool ShowsAGlyph() const {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (const uint32_t g = Glyph(r, c); g && g != ' ') return true;
+    return false;
   }
 
   std::string Text() const {
@@ -306,6 +314,7 @@ class Child {
   }
 
   std::optional<Clock::time_point> firstByte;
+  int bells = 0;
   Clock::time_point lastByte;
 
  private:
@@ -318,11 +327,13 @@ class Child {
 
 struct Figures {
   double startupMs = -1;      // to the end of the first frame
+  double firstGlyphMs = -1;   // to the first frame with a glyph to see
   double firstOutputMs = -1;  // to the first byte
   std::vector<double> latencyMs;
   long bytes = 0, cells = 0, minimum = 0;
   int keys = 0;
   double idleCpuMs = -1;
+  int idleBells = 0;  // the metronome's ticks
   long peakKiB = -1;
   std::string note;
 };
@@ -335,6 +346,10 @@ void MeasureStartup(Child& c, Figures& f) {
   c.Pump(kFrameGapMs);
   f.firstOutputMs = MsSince(c.Start(), *c.firstByte);
   f.startupMs = MsSince(c.Start(), c.lastByte);
+  // A screen that fades in shows its first frame in black: also the time
+  // until a glyph can be seen.
+  while (!c.ShowsAGlyph() && MsSince(c.Start(), Clock::now()) < 5000) c.Pump(1, 10);
+  f.firstGlyphMs = MsSince(c.Start(), c.lastByte);
 }
 
 // One key: written, then read until its answer settles.
@@ -358,8 +373,10 @@ void TypeKey(Child& c, const std::string& key, Figures& f) {
 void MeasureIdle(Child& c, Figures& f) {
   c.Pump(300);
   const double before = c.CpuMs();
+  const int bells = c.bells;
   c.Pump(kIdleSeconds * 1000 + 1000, kIdleSeconds * 1000);
   f.idleCpuMs = c.CpuMs() - before;
+  f.idleBells = c.bells - bells;
 }
 
 void Fail(const char* what, const Child& c) {
@@ -546,20 +563,25 @@ int main(int argc, char** argv) {
   Row("bytes per key / minimum", t.minimum ? double(t.bytes) / t.minimum : 0,
       p.minimum ? double(p.bytes) / p.minimum : 0, "x", "%10.2f");
   Row("processor time, key awaited 10 s", t.idleCpuMs, p.idleCpuMs, "ms", "%10.3f");
+  Row("bells meanwhile (metronome)", t.idleBells, p.idleBells, "", "%10.0f");
   Row("start-up to first output", t.firstOutputMs, p.firstOutputMs, "ms", "%10.1f");
   Row("start-up to first full screen", t.startupMs, p.startupMs, "ms", "%10.1f");
+  Row("start-up to a glyph shown (fade-in)", t.firstGlyphMs, p.firstGlyphMs, "ms", "%10.1f");
   Row("peak memory (VmHWM)", double(t.peakKiB), double(p.peakKiB), "KiB", "%10.0f");
   std::printf("\n(tutor waits with the metronome on; it also redraws the keyboard picture, fingers and gauges)\n");
 
   const double minimumRatio = t.minimum ? double(t.bytes) / t.minimum : 0;
   auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
   std::printf("\nGoals:\n");
-  std::printf("  echo latency (median) at most the peer's:              %s\n",
-              verdict(Median(t.latencyMs) <= Median(p.latencyMs) * 1.05 + 0.1));
+  // Latencies of a few tenths of a millisecond move by about 0.1 ms
+  // from run to run with the machine's load.
+  const double tl = Median(t.latencyMs), pl = Median(p.latencyMs);
+  std::printf("  echo latency (median) at most the peer's:              %s (%+.2f ms)\n",
+              tl <= pl ? "met" : tl <= pl + 0.1 ? "within the noise of 0.1 ms" : "NOT met", tl - pl);
   std::printf("  bytes per key at most 1.5x the changed cells' minimum: %s (%.2fx)\n", verdict(minimumRatio <= 1.5),
               minimumRatio);
-  std::printf("  no measurable processor time while a key is awaited:   %s (%.3f ms in %d s)\n",
-              verdict(t.idleCpuMs < 10.0), t.idleCpuMs, kIdleSeconds);
+  std::printf("  no measurable processor time while a key is awaited:   %s (%.3f ms in %d s, under 0.1 %%)\n",
+              verdict(t.idleCpuMs < kIdleSeconds * 1000 * 0.001), t.idleCpuMs, kIdleSeconds);
   std::printf("  start-up under 50 ms with the index in place:          %s (%.1f ms)\n", verdict(t.startupMs < 50.0),
               t.startupMs);
   return 0;
