@@ -213,9 +213,14 @@ IndexState ProbeIndex(const std::string& path, uint8_t& lessonCount) {
 // Puts a built index in place: whole, under a temporary name first, so
 // that no reader and no later start ever meets half of one; a symlink in
 // its place is replaced by a file of the class directory.
-void InstallIndex(const std::string& path, const std::string& content) {
+// Returns 0 or kLockedElsewhere: another workstation that built the index
+// too is reading or replacing it right now (the caller retries).
+int TryInstallIndex(const std::string& path, const std::string& content) {
   if (platform::dos::IsSymlink(path)) platform::dos::Erase(path);
-  platform::dos::ReplaceFileContent(path, kIndexTempName, content);
+  const int code = platform::dos::TryReplaceFileContent(path, kIndexTempName, content);
+  if (code != 0 && code != platform::dos::kLockedElsewhere)
+    throw platform::RunError(code, "Replace " + path);
+  return code;
 }
 
 // Loads up to 255 lines of a whole text file into the buffer.
@@ -325,7 +330,12 @@ void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std
       break;
     case IndexState::kMissing:
       try {
-        InstallIndex(library.indexPath, BuildIndex(progress, library, library.exercisePath));
+        // Twenty first starts at once all build it; one that meets another
+        // putting its index in place says so and loads again, finding it.
+        if (TryInstallIndex(library.indexPath, BuildIndex(progress, library, library.exercisePath)) != 0) {
+          progress.ShowCollision();
+          library.retryFlag = true;
+        }
       } catch (const CourseFault&) {
         // An old index that does not agree with itself is of no use to anyone.
         if (!platform::dos::IsSymlink(library.indexPath)) (void)platform::dos::TryErase(library.indexPath);
