@@ -51,7 +51,7 @@ std::vector<PupilPlan> Class() {
 struct Report {
   char slot;
   int exitCode;
-  int collisions;
+  int collisions, recordCollisions, indexCollisions, hallCollisions;
   bool finished;
   char trouble[200];
 };
@@ -75,11 +75,19 @@ struct Barrier {
     pollfd wait{go[0], POLLIN, 0};
     (void)poll(&wait, 1, 120'000);
   }
-  // The parent's side once every child is forked.
-  void ReleaseWhenAllArrived(int count) {
+  // The parent's side once every child is forked: releases them when each
+  // has arrived or ended (a pupil that failed early must not hold up the rest).
+  void ReleaseWhenAllArrived(std::vector<pid_t>& running) {
     close(ready[1]);
-    char c;
-    for (int n = 0; n < count && read(ready[0], &c, 1) == 1; ++n) {
+    size_t arrived = 0;
+    while (arrived < running.size()) {
+      pollfd readable{ready[0], POLLIN, 0};
+      if (poll(&readable, 1, 100) > 0) {
+        char c;
+        if (read(ready[0], &c, 1) == 1) ++arrived;
+      }
+      for (auto it = running.begin(); it != running.end();)
+        it = waitpid(*it, nullptr, WNOHANG) == *it ? running.erase(it) : it + 1;
     }
     close(go[1]);
     close(ready[0]);
@@ -98,7 +106,7 @@ std::map<char, Report> RunClass(const fs::path& dir, const std::vector<PupilPlan
   if (together)
     for (size_t visit : {size_t{0}, classroom::kLessonTwoVisit, classroom::kRankingVisit, classroom::kLeavingVisit})
       if (!barriers[visit].Open()) return {};
-  std::vector<pid_t> children;
+  std::vector<pid_t> running;
   for (const PupilPlan& plan : plans) {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -112,18 +120,21 @@ std::map<char, Report> RunClass(const fs::path& dir, const std::vector<PupilPlan
         });
         r.exitCode = out.exitCode;
         r.collisions = out.collisions;
+        r.recordCollisions = out.recordCollisions;
+        r.indexCollisions = out.indexCollisions;
+        r.hallCollisions = out.hallCollisions;
         r.finished = out.finished;
         snprintf(r.trouble, sizeof r.trouble, "%s", out.trouble.c_str());
       }
       (void)!write(results[1], &r, sizeof r);
       _exit(0);
     }
-    children.push_back(pid);
+    running.push_back(pid);
     if (!together) waitpid(pid, nullptr, 0);
   }
   close(results[1]);
-  for (auto& [visit, b] : barriers) b.ReleaseWhenAllArrived(static_cast<int>(plans.size()));
-  for (pid_t pid : children) waitpid(pid, nullptr, 0);
+  for (auto& [visit, b] : barriers) b.ReleaseWhenAllArrived(running);
+  for (pid_t pid : running) waitpid(pid, nullptr, 0);
   std::map<char, Report> reports;
   Report r;
   while (read(results[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r)) reports[r.slot] = r;
@@ -165,18 +176,26 @@ TEST_F(ManyWorkstationsTest, TwentyAtOnceStoreEveryResultAsTwentyInTurn) {
   const std::map<char, Report> inTurn = RunClass(alone, plans, false);
   const std::map<char, Report> atOnce = RunClass(shared, plans, true);
 
-  int collisions = 0;
+  int collisions = 0, records = 0, atIndex = 0, atHall = 0;
   for (const auto* run : {&inTurn, &atOnce}) {
     ASSERT_EQ(run->size(), plans.size());
     for (const auto& [slot, r] : *run) {
       SCOPED_TRACE(std::string("pupil ") + slot + (run == &atOnce ? " together" : " in turn"));
       EXPECT_EQ(r.exitCode, 0) << r.trouble;
       EXPECT_TRUE(r.finished) << r.trouble;
-      if (run == &atOnce) collisions += r.collisions;
-      else EXPECT_EQ(r.collisions, 0);
+      EXPECT_EQ(r.recordCollisions + r.indexCollisions + r.hallCollisions, r.collisions);
+      if (run == &atOnce) {
+        collisions += r.collisions;
+        records += r.recordCollisions;
+        atIndex += r.indexCollisions;
+        atHall += r.hallCollisions;
+      } else {
+        EXPECT_EQ(r.collisions, 0);
+      }
     }
   }
-  std::cout << "twenty workstations at once met " << collisions << " collisions, every one retried\n";
+  std::cout << "twenty workstations at once met " << collisions << " collisions, every one retried: " << records
+            << " at records, " << atIndex << " at the index, " << atHall << " at the hall of fame\n";
 
   // The same files, and nothing else (no temporary file left behind).
   const std::vector<std::string> names = Names(alone.string());

@@ -49,8 +49,15 @@ uint8_t PupilPlatform::ReadKey() {
 }
 
 void PupilPlatform::Delay(int ms) {
-  if (Shows(ScreenText(), "*kolize*")) {
+  const std::string shown = ScreenText();
+  if (Shows(shown, "*kolize*")) {
     ++collisions;
+    if (Shows(shown, "Jednotlivé identifikace"))
+      ++recordCollisions;
+    else if (Shows(shown, "index se sestavuje"))
+      ++indexCollisions;
+    else
+      ++hallCollisions;
     const timespec pause{0, 2'000'000L + 1'000'000L * (collisions % 5)};
     nanosleep(&pause, nullptr);
   }
@@ -104,6 +111,9 @@ PupilOutcome RunPupil(const PupilPlan& plan, std::function<void(size_t)> beforeM
   PupilOutcome out;
   out.exitCode = run.exitCode;
   out.collisions = p.collisions;
+  out.recordCollisions = p.recordCollisions;
+  out.indexCollisions = p.indexCollisions;
+  out.hallCollisions = p.hallCollisions;
   out.finished = p.finishedPlan() && p.stuck.empty() && !run.scriptExhausted;
   out.trouble = run.runErrorReport;
   if (!p.stuck.empty()) out.trouble += "stuck at:\n" + p.stuck.front();

@@ -38,7 +38,9 @@ class PupilPlatform : public platform::HeadlessPlatform {
   uint8_t ReadKey() override;
   void Delay(int ms) override;
 
-  int collisions = 0;
+  // Collision notices met, by what was being opened: a record at the
+  // login, the index on its progress screen, or the hall of fame.
+  int collisions = 0, recordCollisions = 0, indexCollisions = 0, hallCollisions = 0;
   std::vector<std::string> stuck;  // screens the plan had no answer for
   bool finishedPlan() const;
   // Called at the menu before visit n (0-based) is typed: a test may hold
@@ -58,7 +60,7 @@ class PupilPlatform : public platform::HeadlessPlatform {
 // Runs the whole tutor on the plan in the current directory.
 struct PupilOutcome {
   int exitCode = -1;
-  int collisions = 0;
+  int collisions = 0, recordCollisions = 0, indexCollisions = 0, hallCollisions = 0;
   bool finished = false;  // every step of the plan was taken
   std::string trouble;    // a run-time error report or a screen it got stuck at
 };
