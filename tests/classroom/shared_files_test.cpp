@@ -8,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "course_data/exercise_progress.h"
+#include "course_data/exercises.h"
 #include "course_data/hall_of_fame.h"
+#include "tests/classroom/pupil_script.h"
 #include "platform/dos_files.h"
+#include "tests/support/course_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -43,7 +48,78 @@ short LockSeenElsewhere(const std::string& path, short wanted) {
   return seen;
 }
 
+// Another process that holds a file with a shared lock, as a workstation
+// reading it does, until it is let go.
+class Reader {
+ public:
+  explicit Reader(const std::string& path) {
+    int toChild[2], toParent[2];
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(toChild[1]);
+      const int fd = open(path.c_str(), O_RDONLY);
+      struct flock whole {};
+      whole.l_type = F_RDLCK;
+      whole.l_whence = SEEK_SET;
+      const char ok = fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 'y' : 'n';
+      (void)!write(toParent[1], &ok, 1);
+      char c;
+      (void)!read(toChild[0], &c, 1);  // until the parent closes the pipe
+      _exit(0);
+    }
+    close(toChild[0]);
+    close(toParent[1]);
+    char ok = 'n';
+    held_ = read(toParent[0], &ok, 1) == 1 && ok == 'y';
+    close(toParent[0]);
+    release_ = toChild[1];
+  }
+  ~Reader() { Release(); }
+  bool Held() const { return held_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    close(release_);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
 class SharedFilesTest : public TempDirTest {};
+
+// Two first starts at once: while this one builds the index, another puts
+// its own in place and a third reads it. Installing ours meets the reader:
+// a collision, and the next load finds the index there.
+TEST_F(SharedFilesTest, AFirstStartMeetingAnotherOnesIndexRetries) {
+  WriteRaw("Cviceni.VX2", classroom::ShortCourse());
+  struct Progress : course_data::ExerciseProgress {
+    std::unique_ptr<Reader> reader;
+    int collisions = 0;
+    void ShowScreen() override {}
+    void ShowBar(int, int) override {
+      if (reader) return;
+      WriteRaw("Cvic_idx.VX2", "");  // the other workstation's, being read
+      reader = std::make_unique<Reader>("Cvic_idx.VX2");
+    }
+    void ShowCollision() override { ++collisions; }
+  } progress;
+  course_data::ExerciseLibrary library;
+  course_data::LoadExerciseIndex(progress, library, ".\\");
+  ASSERT_TRUE(progress.reader && progress.reader->Held());
+  EXPECT_EQ(progress.collisions, 1);
+  EXPECT_TRUE(library.retryFlag);
+  progress.reader->Release();
+  course_data::LoadExerciseIndex(progress, library, ".\\");
+  EXPECT_FALSE(library.retryFlag);
+  EXPECT_EQ(library.lessonCount, 10);
+  EXPECT_EQ(ReadRaw("Cvic_idx.VX2").rfind(kIndexHeader, 0), 0u);
+  EXPECT_EQ(Names("."), (std::vector<std::string>{"Cvic_idx.VX2", "Cviceni.VX2"}));
+}
 
 // flock locks are invisible to fcntl's byte-range locks on Linux, and NFS
 // and SMB clients forward only the latter (flock only as an emulation that
