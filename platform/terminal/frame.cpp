@@ -181,7 +181,8 @@ class Painter {
       }
     }
     if (known && row >= term_.row && row - term_.row <= 2) {
-      std::string down = "\r" + std::string(static_cast<size_t>(row - term_.row), '\n');
+      std::string down = "\r";
+      down.append(static_cast<size_t>(row - term_.row), '\n');
       if (col > 0) down += Cuf(col);
       if (down.size() < best.size()) best = std::move(down);
     }
