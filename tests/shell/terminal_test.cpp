@@ -13,62 +13,9 @@
 
 #include "tests/support/recording_platform.h"
 #include "tests/support/course_files.h"
+#include "tests/support/tmux.h"
 
 namespace {
-
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class Tmux {
- public:
-  explicit Tmux(const std::string& dir, int cols = 80, int rows = 25)
-      : socket_("shelltest-" + std::to_string(getpid())) {
-    Cmd("-f /dev/null new -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-        " -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
-        Quoted("cd " + Quoted(dir) + " && PS1='$ ' exec sh"));
-    Cmd("set -g escape-time 0");
-  }
-  ~Tmux() { Cmd("kill-server"); }
-
-  std::string Cmd(const std::string& args) const { return Run("tmux -L " + socket_ + " " + args + " 2>/dev/null"); }
-  void Keys(const std::string& keys) const { Cmd("send-keys " + keys); }
-  std::string Pane() const { return Cmd("capture-pane -p"); }
-  std::string Coloured() const { return Cmd("capture-pane -p -e"); }
-  std::string Flag(const std::string& name) const {
-    std::string v = Cmd("display -p '#{" + name + "}'");
-    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
-    return v;
-  }
-
-  // Polls the pane until it shows text; a few seconds at most.
-  bool WaitFor(const std::string& text, int ms = 5000) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      if (Contains(Pane(), text)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    return false;
-  }
-
- private:
-  std::string socket_;
-};
 
 class TerminalTest : public TempDirTest {
  protected:
@@ -84,9 +31,9 @@ class TerminalTest : public TempDirTest {
   }
 
   // The settings of the shell's terminal as stty reports them.
-  static std::string SttyOf(const Tmux& tmux) {
+  static std::string SttyOf(const TmuxSession& tmux) {
     // The quotes keep the typed command from showing the marker itself.
-    tmux.Keys(Quoted("stty -a > stty.txt; echo stty-do''ne") + " Enter");
+    tmux.Keys(ShellQuoted("stty -a > stty.txt; echo stty-do''ne") + " Enter");
     if (!tmux.WaitFor("stty-done")) return "";
     std::ifstream in("stty.txt");
     std::stringstream text;
@@ -105,9 +52,9 @@ class TerminalTest : public TempDirTest {
 };
 
 TEST_F(TerminalTest, StartUpScreensAndACleanEnd) {
-  Tmux tmux(root_.string());
+  TmuxSession tmux(root_.string(), "shelltest");
   ASSERT_TRUE(tmux.WaitFor("$"));
-  tmux.Keys(Quoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
+  tmux.Keys(ShellQuoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
 
   ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
   EXPECT_TRUE(tmux.WaitFor("k u r s   p s a n í"));
@@ -140,9 +87,9 @@ TEST_F(TerminalTest, StartUpScreensAndACleanEnd) {
 }
 
 TEST_F(TerminalTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
-  Tmux tmux(root_.string());
+  TmuxSession tmux(root_.string(), "shelltest");
   ASSERT_TRUE(tmux.WaitFor("$"));
-  tmux.Keys(Quoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
+  tmux.Keys(ShellQuoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
   ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
   tmux.Keys("-H 08");  // what terminals send for Ctrl+Backspace
   ASSERT_TRUE(tmux.WaitFor("rc=0")) << tmux.Pane();
@@ -157,9 +104,9 @@ TEST_F(TerminalTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
 // A signal at a wait ends the program in order: one line naming it, the
 // terminal given back.
 TEST_F(TerminalTest, SigtermLeavesOneLineNamingIt) {
-  Tmux tmux(root_.string());
+  TmuxSession tmux(root_.string(), "shelltest");
   ASSERT_TRUE(tmux.WaitFor("$"));
-  tmux.Keys(Quoted("sh -c 'echo $$ > tutor.pid; exec " + binary_ + " NOTEST'; echo rc=$?") + " Enter");
+  tmux.Keys(ShellQuoted("sh -c 'echo $$ > tutor.pid; exec " + binary_ + " NOTEST'; echo rc=$?") + " Enter");
   ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
   std::ifstream pidFile(root_ / "tutor.pid");
   pid_t pid = 0;
@@ -175,9 +122,9 @@ TEST_F(TerminalTest, SigtermLeavesOneLineNamingIt) {
 // Behind the too-small notice the program stands still and keys are
 // dropped; in a larger window the screen is centred in the border colour.
 TEST_F(TerminalTest, NoticeDropsKeysAndALargerWindowCentresTheScreen) {
-  Tmux tmux(root_.string(), 100, 32);
+  TmuxSession tmux(root_.string(), "shelltest", 100, 32);
   ASSERT_TRUE(tmux.WaitFor("$"));
-  tmux.Keys(Quoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
+  tmux.Keys(ShellQuoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
   ASSERT_TRUE(tmux.WaitFor("k u r s   p s a n í")) << tmux.Pane();
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the fade is over
   const std::string pane = tmux.Pane();

@@ -1,5 +1,5 @@
 // A real terminal for the tests of the real programs: tmux runs a shell in
-// an 80x25 window, the test types into it and reads the pane.
+// a window (80x25 unless told), the test types into it and reads the pane.
 #pragma once
 #include <unistd.h>
 
@@ -30,9 +30,10 @@ inline std::string ShellQuoted(const std::string& s) {
 
 class TmuxSession {
  public:
-  TmuxSession(const std::string& dir, const std::string& name)
+  TmuxSession(const std::string& dir, const std::string& name, int cols = 80, int rows = 25)
       : socket_(name + "-" + std::to_string(getpid())) {
-    Cmd("-f /dev/null new -d -x 80 -y 25 -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
+    Cmd("-f /dev/null new -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
+        " -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
         ShellQuoted("cd " + ShellQuoted(dir) + " && PS1='$ ' exec sh"));
     Cmd("set -g escape-time 0");
   }
