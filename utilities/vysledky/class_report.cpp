@@ -21,6 +21,7 @@
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "utilities/vysledky/class_results.h"
+#include "utilities/vysledky/directory_argument.h"
 #include "utilities/vysledky/report_page.h"
 
 namespace vysledky {
@@ -215,25 +216,14 @@ Report GatherReport(int year, int month, int day, int hour, int minute) {
 }
 
 int RunReport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-    Help(out);
-    return kExitDone;
-  }
-  if (args.size() > 1 || (args.size() == 1 && (args[0].empty() || args[0].front() == '-'))) {
-    Help(err);
-    return kExitBadArguments;
-  }
-  const platform::dos::SavedDirectory start;
-  if (args.size() == 1 && platform::dos::TryChDir(args[0]) != 0) {
-    std::fprintf(err, "vysledky: adresář %s nelze otevřít\n", ToUtf8(args[0]).c_str());
-    return kExitBadArguments;
-  }
+  std::optional<platform::dos::SavedDirectory> start;
+  if (const std::optional<int> code = EnterDirectoryArgument(args, Help, out, err, start)) return *code;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   const Report report =
       GatherReport(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
-  (void)start.TryReturn();
+  (void)start->TryReturn();
   const std::string page = ReportPage(report);
   const bool written = std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fflush(out) == 0;
   int code = kExitDone;

@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/pascal_val.h"
 #include "utilities/vysledky/class_records.h"
+#include "utilities/vysledky/directory_argument.h"
 #include "utilities/vysledky/class_report.h"
 
 namespace vysledky {
@@ -96,22 +97,11 @@ std::string ClassTable(std::vector<ReadFailure>& failures) {
 
 int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   if (!args.empty() && args[0] == "--html") return RunReport({args.begin() + 1, args.end()}, out, err);
-  if (args.size() == 1 && (args[0] == "-h" || args[0] == "--help")) {
-    Help(out);
-    return kExitDone;
-  }
-  if (args.size() > 1 || (args.size() == 1 && (args[0].empty() || args[0].front() == '-'))) {
-    Help(err);
-    return kExitBadArguments;
-  }
-  const platform::dos::SavedDirectory start;
-  if (args.size() == 1 && platform::dos::TryChDir(args[0]) != 0) {
-    std::fprintf(err, "vysledky: adresář %s nelze otevřít\n", platform::ToUtf8(args[0]).c_str());
-    return kExitBadArguments;
-  }
+  std::optional<platform::dos::SavedDirectory> start;
+  if (const std::optional<int> code = EnterDirectoryArgument(args, Help, out, err, start)) return *code;
   std::vector<ReadFailure> failures;
   const std::string table = ClassTable(failures);
-  (void)start.TryReturn();
+  (void)start->TryReturn();
   const bool written = std::fwrite(table.data(), 1, table.size(), out) == table.size() && std::fflush(out) == 0;
   for (const ReadFailure& f : failures) std::fprintf(err, "vysledky: %s: %s\n", f.fileName.c_str(), f.report.c_str());
   if (!written) throw platform::RunError(101, "Write CSV");
