@@ -7,29 +7,12 @@
 #include "course_data/configuration.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
+#include "platform/text_lines.h"
 
 namespace barvitko {
 namespace {
 
 namespace dos = platform::dos;
-
-// The text's lines as a Pascal text file reads them: CR LF, a lone CR or
-// LF ends a line, code 26 ends the text.
-std::vector<std::string> LinesOf(std::string_view text) {
-  text = text.substr(0, std::min(text.find('\x1A'), text.size()));
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
-}
 
 void Check(int code, const char* what) {
   if (code == dos::kLockedElsewhere) code = dos::kAccessDenied;
@@ -52,7 +35,7 @@ const std::array<std::string, kSetupLines>& DefaultLines() {
 
 std::string Completed(const std::string& bytes) {
   const size_t end = std::min(bytes.find('\x1A'), bytes.size());
-  const size_t have = LinesOf(bytes).size();
+  const size_t have = platform::SplitTextLines(bytes).lines.size();
   if (have >= static_cast<size_t>(kSetupLines)) return bytes;
   std::string added;
   if (end > 0 && bytes[end - 1] != '\n' && bytes[end - 1] != '\r') added += "\r\n";
@@ -88,7 +71,7 @@ ColourValues ReadColourValues() {
 }
 
 std::string WithColourLine(const std::string& bytes, const ColourValues& values) {
-  std::vector<std::string> lines = LinesOf(bytes);
+  std::vector<std::string> lines = platform::SplitTextLines(bytes).lines;
   if (lines.size() < static_cast<size_t>(kColourLine)) lines.resize(kColourLine);
   std::string colour;
   for (uint8_t v : values) colour += std::to_string(v) + " ";

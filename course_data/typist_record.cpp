@@ -1,6 +1,7 @@
 #include "course_data/typist_record.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "course_data/pass_rule.h"
 #include "platform/dos_errors.h"
@@ -8,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
+#include "platform/text_lines.h"
 
 namespace course_data {
 
@@ -177,21 +179,9 @@ std::string BlockLine(const LessonResult& result, int lineNo) {
 // ---- The whole text --------------------------------------------------
 
 RecordText ParseRecordText(std::string_view bytes) {
-  if (const size_t end = bytes.find(kEndMark); end != std::string_view::npos) bytes = bytes.substr(0, end);
-  RecordText text;
-  size_t i = 0;
-  do {
-    size_t eol = i;
-    while (eol < bytes.size() && bytes[eol] != kCr && bytes[eol] != kLf) ++eol;
-    text.lines.emplace_back(bytes.substr(i, eol - i));
-    text.lastLineEnded = eol < bytes.size();
-    i = eol;
-    if (i < bytes.size()) {
-      // CR LF is one line end; a lone CR or LF is one too.
-      if (bytes[i] == kCr && i + 1 < bytes.size() && bytes[i + 1] == kLf) ++i;
-      ++i;
-    }
-  } while (i < bytes.size());
+  platform::TextLines split = platform::SplitTextLines(bytes);
+  RecordText text{std::move(split.lines), split.lastLineEnded};
+  if (text.lines.empty()) text.lines.emplace_back();  // empty bytes: one empty line
   return text;
 }
 
