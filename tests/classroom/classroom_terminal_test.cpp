@@ -165,8 +165,8 @@ TEST_F(ClassroomTerminalTest, TwoPupilsRankingStablesHallOfFameAndTheUtilities) 
       t->Type("da");
       ASSERT_TRUE(t->WaitFor("STATUS:", kScreenMs)) << t->Pane();
       t->Keys("Enter");
+      ASSERT_TRUE(t->WaitFor("Zbývá:", kScreenMs)) << t->Pane();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TypeInTurns({&eva, &petr}, typing, 60);
     for (const TmuxSession* t : {&eva, &petr}) {
       ASSERT_TRUE(t->WaitFor("Na základě celkové analýzy", kScreenMs)) << t->Pane();
