@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,13 @@
 #include "screen_kit/colours.h"
 
 namespace {
+
+// The engine writes the weak-spot lesson into the current directory: the
+// benchmark works in a directory of its own, not wherever it was started.
+const bool kInScratchDirectory = [] {
+  char pattern[] = "/tmp/vxbenchXXXXXX";
+  return mkdtemp(pattern) != nullptr && chdir(pattern) == 0;
+}();
 
 constexpr char kLine[] = "Psací stroj patří k nejdůležitějším pomůckám v kanceláři i doma";
 
