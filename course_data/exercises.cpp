@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
+#include "platform/text_lines.h"
 
 namespace course_data {
 namespace {
@@ -153,27 +154,12 @@ std::string BuildIndex(ExerciseProgress& progress, ExerciseLibrary& library, con
   return index;
 }
 
-// The lines of a text as the course's reader sees them: CR LF, a lone CR
-// or LF ends a line, code 26 ends the text.
-std::vector<std::string_view> TextLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find('\x1A'));
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-    if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++start;
-  }
-  return lines;
-}
-
 // Whether an index agrees with itself: both headers, a line count from 0
 // to 255 (each followed by one blank) for each of its lessons, and a title
 // line for each. An index cut short (a build killed half-way, an
 // empty file) is not the course.
 bool IndexConsistent(std::string_view bytes, uint8_t& lessonCount) {
-  const std::vector<std::string_view> lines = TextLines(bytes);
+  const std::vector<std::string> lines = platform::SplitTextLines(bytes).lines;
   if (lines.size() < 3 || lines[0] != IndexHeader() || lines[2] != TitlesHeader()) return false;
   const std::string_view counts = lines[1];
   int64_t lessons = 0;
