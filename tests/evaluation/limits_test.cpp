@@ -3,6 +3,7 @@
 
 #include "course_data/configuration.h"
 #include "evaluation/limits.h"
+#include "tests/support/attempt_measures.h"
 
 namespace {
 
@@ -11,14 +12,6 @@ using course_data::LessonLimitValues;
 using evaluation::ApproximateGrade;
 using evaluation::IsPassed;
 using evaluation::LessonLimits;
-
-AttemptMeasures Measures(double errorPct, uint16_t speed, double variation) {
-  AttemptMeasures m;
-  m.errorPct = errorPct;
-  m.speed = speed;
-  m.variation = variation;
-  return m;
-}
 
 TEST(LessonLimits, DefaultsOverFiftyLessons) {
   const course_data::Configuration config;

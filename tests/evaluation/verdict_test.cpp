@@ -9,6 +9,7 @@
 #include "platform/cp852.h"
 #include "platform/headless/headless.h"
 #include "screen_kit/colours.h"
+#include "tests/support/attempt_measures.h"
 #include "tests/support/recording_platform.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,14 +19,6 @@ using course_data::AttemptMeasures;
 using course_data::LessonLimitValues;
 using evaluation::VerdictInput;
 using evaluation::VerdictMemory;
-
-AttemptMeasures Measures(double errorPct, uint16_t speed, double variation) {
-  AttemptMeasures m;
-  m.errorPct = errorPct;
-  m.speed = speed;
-  m.variation = variation;
-  return m;
-}
 
 const std::string kRecord =
     CrLf({"Petr Novak   12", "pw", " 5.  3. 97", "#I", "%0.50", ">150", "=0.30"}) + "#III";

@@ -9,6 +9,7 @@
 #include "course_data/typist_record.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
+#include "tests/support/attempt_measures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,14 +19,6 @@ using namespace course_data;
 const std::string kHeader = CrLf({"Petr", "pw", " 5.  3. 97"});
 const std::string kBlock1 = CrLf({"#III", "%0.85", ">163", "=0.38"});
 const std::string kBlock2 = CrLf({"#I", "%1.10", ">90", "=0.52"});
-
-AttemptMeasures Measures(double errorPct, uint16_t speed, double variation) {
-  AttemptMeasures m;
-  m.errorPct = errorPct;
-  m.speed = speed;
-  m.variation = variation;
-  return m;
-}
 
 const AttemptMeasures kGood = Measures(0.85, 163, 0.38);
 const AttemptMeasures kBad = Measures(5.0, 20, 0.95);
