@@ -16,6 +16,7 @@
 #include "evaluation/stables_comparison.h"
 #include "platform/cp852.h"
 #include "tests/class_report/html_check.h"
+#include "tests/support/record_files.h"
 #include "tests/support/temp_dir.h"
 #include "utilities/vysledky/class_report.h"
 #include "utilities/vysledky/class_results.h"
@@ -32,14 +33,6 @@ std::string Course() {
   std::string text;
   for (int lesson = 1; lesson <= kLessons; ++lesson) text += "--- Lekce " + std::to_string(lesson) + "\r\nasdf jkl\r\n";
   return text + "--- end\r\n";
-}
-
-std::string Record(const std::string& nameCp852, const std::vector<std::vector<std::string>>& blocks,
-                   const std::string& open = "") {
-  std::vector<std::string> lines = {nameCp852, course_data::ScramblePassword("abc"), course_data::StartLine(1, 9, 26)};
-  for (const auto& block : blocks) lines.insert(lines.end(), block.begin(), block.end());
-  if (!open.empty()) lines.push_back(open);
-  return course_data::JoinRecordLines(lines, open.empty());
 }
 
 // Runs the command line and returns the page; code gets the exit code.

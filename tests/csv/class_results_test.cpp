@@ -12,6 +12,7 @@
 #include "course_data/typist_record.h"
 #include "evaluation/ranking.h"
 #include "platform/cp852.h"
+#include "tests/support/record_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -33,16 +34,6 @@ std::vector<std::string> Fields(const std::string& row) {
   for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
   if (!row.empty() && row.back() == ',') fields.emplace_back();
   return fields;
-}
-
-// A record: name, password, start line, then the given blocks; open is an
-// attempt line without line end at the lesson in progress.
-std::string Record(const std::string& nameCp852, const std::vector<std::vector<std::string>>& blocks,
-                   const std::string& open = "") {
-  std::vector<std::string> lines = {nameCp852, course_data::ScramblePassword("abc"), course_data::StartLine(1, 9, 26)};
-  for (const auto& block : blocks) lines.insert(lines.end(), block.begin(), block.end());
-  if (!open.empty()) lines.push_back(open);
-  return course_data::JoinRecordLines(lines, open.empty());
 }
 
 class ClassResults : public TempDirTest {
