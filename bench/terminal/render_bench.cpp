@@ -59,6 +59,19 @@ TermState Shown(const TextScreen& screen, const VideoAdapter& video, ColourMode 
   return term;
 }
 
+// Renders after, over and over, onto a terminal that shows shown; the
+// bytes one rendering takes.
+size_t RenderUpdate(benchmark::State& state, const TermState& shown, const TermFrame& after) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    TermState term = shown;
+    const std::string out = RenderFrame(term, after);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return bytes;
+}
+
 // One cell changes (an echoed character in the text's colours).
 void BM_OneCellUpdate(benchmark::State& state) {
   const auto mode = static_cast<ColourMode>(state.range(0));
@@ -70,14 +83,7 @@ void BM_OneCellUpdate(benchmark::State& state) {
   screen.WriteCell(30, 5, Cell{'x', screen.ReadCell(30, 5).attr});
   screen.GotoXY(31, 5);
   const TermFrame after = ComposeFrame(screen, video, mode);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    TermState term = shown;
-    const std::string out = RenderFrame(term, after);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  Counters(state, bytes, 1);
+  Counters(state, RenderUpdate(state, shown, after), 1);
 }
 BENCHMARK(BM_OneCellUpdate)->Arg(static_cast<int>(ColourMode::Truecolor))->Arg(static_cast<int>(ColourMode::Xterm256));
 
@@ -107,14 +113,7 @@ void BM_KeystrokeUpdate(benchmark::State& state) {
   const TermFrame after = ComposeFrame(screen, video, mode);
   int changed = 0;
   for (size_t i = 0; i < after.cells.size(); ++i) changed += !(after.cells[i] == before.cells[i]);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    TermState term = shown;
-    const std::string out = RenderFrame(term, after);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  Counters(state, bytes, changed);
+  Counters(state, RenderUpdate(state, shown, after), changed);
 }
 BENCHMARK(BM_KeystrokeUpdate)->Arg(static_cast<int>(ColourMode::Truecolor))->Arg(static_cast<int>(ColourMode::Xterm256));
 
