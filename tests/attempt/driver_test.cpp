@@ -333,9 +333,7 @@ TEST_F(DriverTest, TheSurpriseNeedsAllFiveConditions) {
     if (!c.aborted) {
       EXPECT_EQ(s.measures.speed, c.speed);
     }
-    bool shown = false;
-    for (const WaitSnapshot& w : q.waits) shown = shown || Contains(w.screen, "PŘEKVAPENÁ MESÁŽ");
-    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(q.EverShown("PŘEKVAPENÁ MESÁŽ"), c.shown);
   }
 }
 

@@ -51,10 +51,12 @@ class LoginTest : public TempDirTest {
   }
 
   // The login from a cleared screen; true when it returned with a typist.
-  bool RunLogin() {
+  bool RunLogin() { return RunLoginOn(p, t); }
+  // The same for a tutor of another platform (one the test changes).
+  bool RunLoginOn(platform::HeadlessPlatform& on, shell::Tutor& tutor) {
     bool returned = false;
-    run_ = platform::RunHeadless(p, [&](platform::HeadlessPlatform&) {
-      shell::LogIn(t);
+    run_ = platform::RunHeadless(on, [&](platform::HeadlessPlatform&) {
+      shell::LogIn(tutor);
       returned = true;
       return 0;
     });
@@ -68,11 +70,7 @@ class LoginTest : public TempDirTest {
 
   std::string Screen() const { return p.ScreenText(); }
   // Whether any wait showed the text.
-  bool EverShown(const std::string& utf8) const {
-    for (const WaitSnapshot& w : p.waits)
-      if (Contains(w.screen, utf8)) return true;
-    return false;
-  }
+  bool EverShown(const std::string& utf8) const { return p.EverShown(utf8); }
 
   RecordingPlatform p;
   shell::Tutor t{p};

@@ -301,9 +301,7 @@ TEST_F(LoginTest, QuitDialogEndsTheProgramOnItsYesKeys) {
     EXPECT_FALSE(returned);
     EXPECT_FALSE(run.scriptExhausted);
     EXPECT_EQ(run.exitCode, 0);
-    bool ended = false;
-    for (const WaitSnapshot& w : q.waits) ended = ended || Contains(w.screen, "Řádné ukončení programu");
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(q.EverShown("Řádné ukončení programu"));
   }
 }
 

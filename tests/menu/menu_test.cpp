@@ -54,11 +54,7 @@ class MenuTest : public LoginTest {
   }
   std::string Hot(int row) const { return q.TextAt(7, row, 1); }
   std::string Item(int row, int n) const { return q.TextAt(13, row, n); }
-  bool EverShown(const std::string& utf8) const {
-    for (const WaitSnapshot& w : q.waits)
-      if (Contains(w.screen, utf8)) return true;
-    return false;
-  }
+  bool EverShown(const std::string& utf8) const { return q.EverShown(utf8); }
 
   CellsPlatform q;
   shell::Tutor u{q};

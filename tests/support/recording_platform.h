@@ -37,10 +37,19 @@ class RecordingPlatform : public platform::HeadlessPlatform {
     HeadlessPlatform::Delay(ms);
   }
 
+  // Whether the screen showed the text at any wait.
+  bool EverShown(const std::string& utf8) const;
+
   std::vector<WaitSnapshot> waits;
   std::vector<platform::VideoAdapter> delays;  // the adapter at every pause
 };
 
 inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+inline bool RecordingPlatform::EverShown(const std::string& utf8) const {
+  for (const WaitSnapshot& w : waits)
+    if (Contains(w.screen, utf8)) return true;
+  return false;
 }
