@@ -41,15 +41,7 @@ class MissingRecordTest : public LoginTest {
     u.exercises = t.exercises;
     q.screen.TextBackground(7);
   }
-  bool Run() {
-    bool returned = false;
-    run_ = platform::RunHeadless(q, [&](platform::HeadlessPlatform&) {
-      shell::LogIn(u);
-      returned = true;
-      return 0;
-    });
-    return returned;
-  }
+  bool Run() { return RunLoginOn(q, u); }
   // Choosing the slot as a new typist: a name, then one password twice.
   void NewTypist(char slot) {
     q.Press(slot, 1500);
