@@ -22,10 +22,7 @@ using platform::Cp;
 using platform::IntStr;
 using platform::RealStr;
 
-void WriteAt(platform::TextScreen& s, int x, int y, std::string_view cp852) {
-  s.GotoXY(x, y);
-  s.Write(cp852);
-}
+using kit::WriteAt;
 
 std::string Repeat(std::string_view piece, int n) {
   std::string out;

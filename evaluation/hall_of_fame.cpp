@@ -28,10 +28,7 @@ using course_data::kHallOfFamePlaces;
 
 constexpr int kBlink = 128;
 
-void WriteAt(platform::TextScreen& s, int col, int row, std::string_view text) {
-  s.GotoXY(col, row);
-  s.Write(text);
-}
+using kit::WriteAt;
 
 // Names come from a binary file: each byte is shown as a character, a line
 // feed or backspace among them included.

@@ -22,10 +22,7 @@ constexpr uint8_t kLine = 0xC4;
 constexpr int kGridLeft = 4, kGridRight = 77, kGridFirstY = 8, kGridStep = 7;
 constexpr int kMaxRecommendable = 99;
 
-void WriteAt(platform::TextScreen& s, int x, int y, std::string_view cp852) {
-  s.GotoXY(x, y);
-  s.Write(cp852);
-}
+using kit::WriteAt;
 
 // A character's cell is written as it is, never obeyed as a control code.
 void PutCell(platform::TextScreen& s, int x, int y, uint8_t ch, uint8_t attr) {

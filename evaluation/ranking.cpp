@@ -8,6 +8,7 @@
 #include "platform/cp852.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
+#include "screen_kit/screen_kit.h"
 
 namespace evaluation {
 namespace {
@@ -22,10 +23,7 @@ bool SameSlot(char a, char b) {
   return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
 }
 
-void WriteAt(platform::TextScreen& s, int col, int row, std::string_view text) {
-  s.GotoXY(col, row);
-  s.Write(text);
-}
+using kit::WriteAt;
 
 }  // namespace
 

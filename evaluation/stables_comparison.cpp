@@ -11,10 +11,7 @@
 namespace evaluation {
 namespace {
 
-void WriteAt(platform::TextScreen& s, int col, int row, std::string_view text) {
-  s.GotoXY(col, row);
-  s.Write(text);
-}
+using kit::WriteAt;
 
 }  // namespace
 

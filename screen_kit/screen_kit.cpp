@@ -7,6 +7,12 @@
 #include "screen_kit/termination.h"
 
 namespace kit {
+
+void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852) {
+  s.GotoXY(col, row);
+  s.Write(cp852);
+}
+
 namespace {
 
 using platform::Cell;

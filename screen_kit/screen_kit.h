@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
 namespace kit {
 
 constexpr uint8_t kCtrlBackspace = 127;
+
+// Text at a column and row of the current window.
+void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852);
 
 // Single-line frame in a light (top and left) and a dark (bottom and
 // right) colour; positions relative to the current window, which then

@@ -20,10 +20,7 @@ bool EndsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void WriteAt(platform::TextScreen& s, int x, int y, std::string_view cp852) {
-  s.GotoXY(x, y);
-  s.Write(cp852);
-}
+using kit::WriteAt;
 
 void WriteClock(platform::Platform& p) {
   static constexpr const char* kMonth[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
