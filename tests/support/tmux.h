@@ -31,7 +31,7 @@ inline std::string ShellQuoted(const std::string& s) {
 class TmuxSession {
  public:
   TmuxSession(const std::string& dir, const std::string& name, int cols = 80, int rows = 25)
-      : socket_(name + "-" + std::to_string(getpid())) {
+      : socket_(UniqueSocket(name)) {
     Cmd("-f /dev/null new -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
         " -e COLORTERM=truecolor -e LANG=C.UTF-8 " +
         ShellQuoted("cd " + ShellQuoted(dir) + " && PS1='$ ' exec sh"));
@@ -74,5 +74,12 @@ class TmuxSession {
   }
 
  private:
+  // A server of its own for every session: a session started right after
+  // another with the same name could otherwise meet the old server still
+  // shutting down and get no shell.
+  static std::string UniqueSocket(const std::string& name) {
+    static int sessions = 0;
+    return name + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+  }
   std::string socket_;
 };
