@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,10 @@ std::map<char, Report> RunClass(const fs::path& dir, const std::vector<PupilPlan
   for (const PupilPlan& plan : plans) {
     const pid_t pid = fork();
     if (pid == 0) {
+      // A pupil never outlives the test: one stuck in the program would
+      // otherwise keep the test's output open after a time-out kills it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() == 1) _exit(1);
       close(results[0]);
       for (const auto& [visit, b] : barriers) b.JoinAsChild();
       Report r{};
