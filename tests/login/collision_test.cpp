@@ -97,15 +97,7 @@ class CollisionTest : public LoginTest {
     u.exercises = t.exercises;
     q.screen.TextBackground(7);
   }
-  bool Run() {
-    bool returned = false;
-    run_ = platform::RunHeadless(q, [&](platform::HeadlessPlatform&) {
-      shell::LogIn(u);
-      returned = true;
-      return 0;
-    });
-    return returned;
-  }
+  bool Run() { return RunLoginOn(q, u); }
 };
 
 TEST_F(CollisionTest, ARecordHeldElsewhereShowsKolizeAndTheLoginStartsAgain) {
