@@ -63,10 +63,16 @@ CompletionEstimate EstimateCompletion(std::string_view startDate, const std::vec
   const int todayYear = YearFrom1900(today.year % 100);
   const int64_t elapsed = Nearest(DayNumber(todayYear, today.month, today.day) -
                                   DayNumber(startYear, startMonth, startDay));
-  const int64_t remaining =
-      elapsed > 0 ? Nearest(static_cast<long double>(total - done) /
-                            (static_cast<long double>(done) / static_cast<long double>(elapsed)))
-                  : 0;
+  // Without a whole day behind the typist (or with a start date ahead of
+  // the clock) there is no pace to go by: a lesson passed on the first day
+  // says nothing about the rest of the course.
+  if (elapsed <= 0) {
+    e.shortForm = "????";
+    e.month = kNoEstimate;
+    return e;
+  }
+  const int64_t remaining = Nearest(static_cast<long double>(total - done) /
+                                    (static_cast<long double>(done) / static_cast<long double>(elapsed)));
   if (remaining < kShortestRemaining) {
     e.shortForm = "????";
     e.month = kCourseDone;

@@ -56,8 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"LastCentury", " 1.  1. 97", &kQuarters, 1, {1997, 4, 1, 2}, 1, 98, "\xF6 1'98", "leden 1998"},
         EstimateCase{"YearWithLeadingZero", " 1.  1.  3", &kQuarters, 1, {2003, 4, 1, 2}, 1, 4, "\xF6 1'04",
                      "leden 2004"},
-        // No day has passed: nothing left to wait for.
-        EstimateCase{"StartedToday", "31. 12. 26", &kTens, 3, {2026, 12, 31, 4}, 13, 0, "????", "je to na háku"},
+        // No day has passed, or the clock stands before the start: no pace yet.
+        EstimateCase{"StartedToday", "31. 12. 26", &kTens, 3, {2026, 12, 31, 4}, 0, 0, "????", "vůbec netuším"},
+        EstimateCase{"StartedToday9of10", "31. 12. 26", &kTens, 9, {2026, 12, 31, 4}, 0, 0, "????",
+                     "vůbec netuším"},
+        EstimateCase{"StartAfterToday", " 2.  1. 27", &kTens, 3, {2026, 12, 31, 4}, 0, 0, "????", "vůbec netuším"},
+        // 30 days for nine tenths: three days left, under a week.
+        EstimateCase{"NearlyDone", " 1. 12. 26", &kTens, 9, {2026, 12, 31, 4}, 13, 0, "????", "je to na háku"},
         EstimateCase{"NothingDone", " 1.  1. 26", &kTens, 0, {2026, 12, 31, 4}, 0, 0, "????", "vůbec netuším"},
         EstimateCase{"AllDone", " 1.  1. 26", &kTens, 10, {2026, 12, 31, 4}, 13, 0, "yup!", "je to na háku"},
         // The lessons without text lines count for nothing still to do.

@@ -7,6 +7,7 @@
 
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
+#include "shell/main_screen.h"
 #include "shell/quit_dialog.h"
 #include "tests/login/login_fixture.h"
 
@@ -120,6 +121,20 @@ TEST_F(LoginTest, EightCharacterPasswordEndsOnItsEighthKey) {
   EXPECT_EQ(t.estimateMonth, 4);
   EXPECT_EQ(t.estimateYear, 27);
   EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
+}
+
+TEST_F(LoginTest, TypistWhoStartedTodayHasNoEstimateYet) {
+  WriteRaw("Pisar_C.VX2", Record("Cyril", "c", kToday, Blocks(1)));
+  p.Press('c');
+  Keys("c");
+  Enter();
+  ASSERT_TRUE(RunLogin());
+  EXPECT_EQ(t.lesson.lessonNo, 1);
+  EXPECT_EQ(t.estimateMonth, 0);
+  EXPECT_EQ(Codes(p, SlotAt(2).estimate, SlotAt(2).row, 4), "????");
+  shell::DrawStatusFrame(p);
+  shell::ShowStatusLine(t);
+  EXPECT_EQ(p.TextAt(45, 3, 13), "vůbec netuším");
 }
 
 TEST_F(LoginTest, EmptyPasswordIsStoredEmptyAndAcceptedByEnter) {
