@@ -57,13 +57,12 @@ void AnimationA(platform::Platform& p) {
   static const char* const kJump[3] = {"\\o/", " | ", "/ \\"};
   static const char* const kStand[3] = {" o ", "/|\\", "/ \\"};
   static const char* const kBlank[3] = {"   ", "   ", "   "};
-  s.TextColor(8);
   for (int step = 1; step <= 65; ++step) {
     const int phase = step / 10 % 4;
+    s.TextColor(8);  // parking the cursor left colour 7, the background's
     Figure(s, 60, 11, phase == 0 ? kStand : kBlank);
     Figure(s, 66, 10, phase == 1 || phase == 3 ? kJump : kBlank);
     Figure(s, 72, 11, phase == 2 ? kStand : kBlank);
-    s.TextColor(8);
     Step(p);
   }
 }
@@ -90,8 +89,8 @@ void AnimationB(platform::Platform& p, bool writeOk) {
 void AnimationC(platform::Platform& p) {
   TextScreen& s = p.screen;
   static const char* const kCloud[3] = {"( ´ `  ´ ` )", "{ ` ´ ` ´  }", "(  `´  `´  )"};
-  s.TextColor(8);
   for (int step = 1; step <= 50; ++step) {
+    s.TextColor(8);
     At(s, 62, 21, Cp(kCloud[step / 10 % 3]));
     Step(p);
   }

@@ -29,6 +29,7 @@ class TestMachine : public platform::HeadlessPlatform {
   }
   void Delay(int ms) override {
     Look();
+    pauses.push_back(ScreenImage());
     HeadlessPlatform::Delay(ms);
   }
   bool WaitForKey(int timeoutMs) override {
@@ -40,6 +41,15 @@ class TestMachine : public platform::HeadlessPlatform {
   std::deque<platform::TimeOfDay> readings;
   int waits = 0;
   int waitsWithProbe = 0;
+  std::vector<std::vector<platform::Cell>> pauses;  // the screen at every pause
+
+ private:
+  std::vector<platform::Cell> ScreenImage() const {
+    std::vector<platform::Cell> cells;
+    for (int row = 1; row <= 25; ++row)
+      for (int col = 1; col <= 80; ++col) cells.push_back(screen.ReadCell(col, row));
+    return cells;
+  }
 
  private:
   void Look() {
@@ -89,6 +99,30 @@ TEST_F(HardwareTestTest, APassingMachine) {
   EXPECT_EQ(p.AttrAt(40, 22) & 0x0F, 15);
   // Paced by 165 one-millisecond steps; the final pause is the caller's.
   EXPECT_EQ(p.NowMs(), 165);
+}
+
+// The jumping figure's three places and the thinking cloud are dark grey
+// on the grey background at every step of their animations.
+TEST_F(HardwareTestTest, TheAnimationsAreDrawnDarkGreyOnGrey) {
+  shell::RunHardwareChecks(p);
+  ASSERT_EQ(p.pauses.size(), 165u);  // 65 steps of A, 50 of B, 50 of C
+  struct Box {
+    int col, row, cols, rows;
+  };
+  auto expectDarkGrey = [&](size_t from, size_t to, const std::vector<Box>& boxes) {
+    for (size_t step = from; step < to; ++step)
+      for (const Box& b : boxes)
+        for (int row = b.row; row < b.row + b.rows; ++row)
+          for (int col = b.col; col < b.col + b.cols; ++col)
+            ASSERT_EQ(p.pauses[step][(row - 1) * 80 + col - 1].attr, 0x78)
+                << "step " << step + 1 << " at (" << col << "," << row << ")";
+  };
+  expectDarkGrey(0, 65, {{60, 11, 3, 3}, {66, 10, 3, 3}, {72, 11, 3, 3}});
+  expectDarkGrey(65, 115, {{71, 15, 2, 3}});
+  expectDarkGrey(115, 165, {{62, 21, 12, 1}});
+  // Something is drawn there, not only blanks.
+  EXPECT_NE(p.pauses[0][(12 - 1) * 80 + 61 - 1].ch, ' ');
+  EXPECT_NE(p.pauses[164][(21 - 1) * 80 + 62 - 1].ch, ' ');
 }
 
 TEST_F(HardwareTestTest, EachCheckAtItsBoundary) {
