@@ -40,6 +40,9 @@ struct ProgramOverride {
 // Where the program's font draws something other than the code page:
 // pictograms and the stylised letters and digits some screens spell with.
 constexpr ProgramOverride kProgramOverrides[] = {
+    // Stylised capitals of the message after Ctrl+K: KILL 'EM / ALL...
+    {0x17, u'K'}, {0x05, u'I'}, {0x06, u'L'}, {0x00, 0x2019}, {0xF7, u'E'}, {0x14, u'M'},
+    {0x15, u'A'}, {0x16, u'.'},
     {0x01, 0x2423},  // visible space
     {0x02, 0x21B5},  // Enter mark
     {0x03, 0x2190},  // Backspace mark
@@ -57,6 +60,9 @@ constexpr ProgramOverride kProgramOverrides[] = {
     {0xBE, 0x25CF},  // filled round bullet
     {0xDD, 0x2032},  // minutes
     {0xEE, 0x2666},  // decorative mark of the exit screen
+    {0xF6, 0x00B1},  // plus-minus of the completion estimate
+    // The hourglass of two rows: a falling and a rising triangle.
+    {0xD7, 0x25E5}, {0xCF, 0x25E4}, {0xD0, 0x25E2}, {0xD1, 0x25E3},
     // Seven-segment grade digits.
     {0xF0, u'1'}, {0xF1, u'2'}, {0xF2, u'3'}, {0xF4, u'4'}, {0xFA, u'5'},
 };

@@ -207,6 +207,9 @@ TEST_F(MenuTest, CtrlKRemovesTheLeftoversWhetherOrNotThereAreAny) {
   EXPECT_EQ(shown, killEm);
   EXPECT_EQ(q.AttrAt(49, 19) & 0x0F, 12);
   EXPECT_EQ(q.screen.ReadCell(50, 20).ch, 21);
+  q.video.LoadProgramFont();
+  EXPECT_EQ(q.TextAt(49, 19, 8), "KILL ’EM");
+  EXPECT_EQ(q.TextAt(50, 20, 6), "ALL...");
 }
 
 TEST_F(MenuTest, CtrlTAndCtrlNListTheOwnTextsInTheirOrders) {

@@ -64,6 +64,36 @@ TEST(Cp852, EveryGlyphTakesOneTerminalCell) {
   }
 }
 
+// The codes the screens write for the program font's own pictures and
+// letters, and what a terminal shows for them.
+TEST(Cp852, ProgramFontShowsItsOwnGlyphsForTheCodesTheScreensUse) {
+  struct Case {
+    const char* use;
+    std::string codes;
+    const char* shown;
+  } cases[] = {
+      {"completion estimate", "\xF6 6'98", "± 6'98"},
+      {"Ctrl+K, first row", std::string("\x17\x05\x06\x06 \x00\xF7\x14", 8), "KILL ’EM"},
+      {"Ctrl+K, second row", "\x15\x06\x06\x16\x16\x16", "ALL..."},
+      {"hourglass, top row", "\xD7\xCF", "◥◤"},
+      {"hourglass, bottom row", "\xD0\xD1", "◢◣"},
+      {"grades 1 to 5", "\xF0\xF1\xF2\xF4\xFA", "12345"},
+      {"free slot", "\x10 volno \x11", "► volno ◄"},
+      {"typed space, Enter, Backspace", "\x01\x02\x03", "␣↵←"},
+      {"password change", "Zm\xD8na\x13", "Změna‼"},
+      {"limit exceeded, rhythm, pace", "\x0C\xB0\xB1", "✗♪»"},
+      {"errors left, minutes", "\xB8" "3\xB6 5\xDD", "‹3› 5′"},
+      {"progress chart: dot, up arrow, circle, square", "\x04\x0E\xBE\xFE", "·↑●■"},
+      {"menu mark, lesson kind, exit mark", "\x0B\xBD\xEE", "◆◄♦"},
+      {"keyboard keys", "\x11\xC4\xD9 \x11\xC4", "◄─┘ ◄─"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (char code : c.codes) platform::AppendUtf8(shown, platform::ProgramGlyph(static_cast<uint8_t>(code)));
+    EXPECT_EQ(shown, c.shown) << c.use;
+  }
+}
+
 TEST(VideoAdapter, PictureShowsOnlyForDarkForegroundsAtItsCodes) {
   platform::VideoAdapter v;
   v.LoadProgramFont();
