@@ -73,6 +73,18 @@ std::string HostDirName(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
+mode_t NewFileMode(const std::string& hostDir) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  mode_t mode = 0666 & ~mask;
+  struct stat st;
+  if (stat(hostDir.c_str(), &st) == 0 && (st.st_mode & S_IWGRP) != 0) {
+    mode |= 0660;
+    if ((st.st_mode & S_IXOTH) == 0) mode &= ~static_cast<mode_t>(0007);
+  }
+  return mode;
+}
+
 int OpenErrorCode(int err, const std::string& hostPath) {
   switch (err) {
     case ENOENT:
@@ -169,10 +181,14 @@ int OpenLocked(const std::string& hostPath, int flags, bool exclusive, int& fd) 
 }
 
 int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd) {
+  struct stat st;
+  const bool missing = lstat(hostPath.c_str(), &st) != 0 && errno == ENOENT;
   int opened = -1;
   if (const int code = OpenLocked(hostPath, flags | O_CREAT, true, opened)) return code;
   UniqueFd file(opened);
-  struct stat st;
+  // A file this open made takes the rights of the directory's class.
+  if (missing && fstat(file.Get(), &st) == 0 && st.st_uid == geteuid() && st.st_size == 0)
+    (void)fchmod(file.Get(), NewFileMode(HostDirName(hostPath)));
   // An empty file is left alone: truncating it anyway makes ext4 flush on close.
   if (fstat(file.Get(), &st) == 0 && st.st_size > 0 && ftruncate(file.Get(), 0) != 0)
     return errno == EIO ? kWriteError : kAccessDenied;

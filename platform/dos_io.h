@@ -1,5 +1,7 @@
 // Internal helpers shared by the DOS file operations (not for the programs).
 #pragma once
+#include <sys/types.h>
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -52,6 +54,12 @@ int WriteAll(int fd, const char* data, size_t size);
 [[noreturn]] void Fail(int code, std::string_view operation, std::string_view dosPath);
 // Throws when code is not 0.
 void Check(int code, std::string_view operation, std::string_view dosPath);
+
+// The mode of a new file in hostDir: the umask's, but in a directory its
+// group may write (a class directory) read and write for the group, and
+// nothing for others when the directory lets them nothing, so that the
+// next pupil can change the file and nobody outside the class reads it.
+mode_t NewFileMode(const std::string& hostDir);
 
 // The directory part of a host path ("." for a bare name).
 std::string HostDirName(const std::string& hostPath);

@@ -31,12 +31,6 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
   return path;
 }
 
-mode_t CreationMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // A temporary file created exclusively, never through a symlink, and
 // locked, under a name no other process is using. It is removed unless
 // Keep() is called once it has been renamed into place.
@@ -113,7 +107,7 @@ int WriteTemp(TempFile& temp, const std::string& dir, std::string_view tempName,
     if (fchown(temp.Fd(), like->st_uid, like->st_gid) != 0)
       (void)fchown(temp.Fd(), static_cast<uid_t>(-1), like->st_gid);
     if (FileFaultAt(FileStep::kSetMode) || fchmod(temp.Fd(), like->st_mode & 07777) != 0) return kAccessDenied;
-  } else if (FileFaultAt(FileStep::kSetMode) || fchmod(temp.Fd(), CreationMode()) != 0) {
+  } else if (FileFaultAt(FileStep::kSetMode) || fchmod(temp.Fd(), NewFileMode(dir)) != 0) {
     return kAccessDenied;
   }
   if (FileFaultAt(FileStep::kFlushTemp) || fsync(temp.Fd()) != 0) return kWriteError;

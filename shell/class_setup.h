@@ -5,11 +5,14 @@
 // "standardní" are copied in, "Setup.VX2" is written with its defaults by
 // the configuration code as tutor's first start would write it, and the
 // index "Cvic_idx.VX2" is built (which also proves the course readable).
-// The directory (made when missing, its parent must exist) gets mode 2775:
-// the class group may create records, and new files take its group. With
-// SKUPINA, the directory and the new files belong to that group. Nothing
-// is ever overwritten: when any of the four files is there (in any letter
-// case), nothing is written at all.
+// The directory (made when missing, its parent must exist) gets mode 2770
+// and the files 0660: the class group may create records, new files take
+// its group, and nobody outside the group reads them. With SKUPINA, the
+// directory and the new files belong to that group. Nothing is ever
+// overwritten: when any of the four files is there (in any letter case),
+// nothing is written at all. A directory that is a link, belongs to
+// another user or may be written by anybody is refused: its files could
+// be swapped under the set-up.
 #pragma once
 #include <cstdio>
 #include <optional>
@@ -22,7 +25,7 @@ inline constexpr const char* kClassSetupSwitch = "--nova-trida";
 
 inline constexpr int kSetupDone = 0;
 inline constexpr int kSetupBadArguments = 1;
-inline constexpr int kSetupRefused = 2;  // a file is there already
+inline constexpr int kSetupRefused = 2;  // a file is there already, or the directory is unsafe
 inline constexpr int kSetupFailed = 3;   // a step failed; what it made is removed
 
 // The directory holding the installed "Cviceni.VX2" and "standardní": the

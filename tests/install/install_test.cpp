@@ -130,9 +130,9 @@ TEST_F(Installed, ClassSetUpInAnEmptyOrMissingDirectory) {
     EXPECT_EQ(ReadRaw(dir + "/standardní"), ReadRaw(kSource + "/data/standardní"));
     EXPECT_EQ(ReadRaw(dir + "/Setup.VX2"), DefaultSetupBytes());
     EXPECT_FALSE(ReadRaw(dir + "/Cvic_idx.VX2").empty());
-    EXPECT_EQ(ModeOf(dir), 02775u);
+    EXPECT_EQ(ModeOf(dir), 02770u);
     for (const char* name : {"Cvic_idx.VX2", "Cviceni.VX2", "Setup.VX2", "standardní"})
-      EXPECT_EQ(ModeOf(fs::path(dir) / name), 0664u) << name;
+      EXPECT_EQ(ModeOf(fs::path(dir) / name), 0660u) << name;
   }
   // The course starts there as set up: its configuration reads the file
   // without completing it.

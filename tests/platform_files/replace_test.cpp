@@ -179,4 +179,34 @@ TEST_F(ReplaceTest, CreatingWholeMakesTheFileOnceAndNeverReplaces) {
   EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Pisar_A.VX2", "Setup.VX2"}));
 }
 
+// A new file takes the rights of its directory's class: in a directory the
+// group may write, the group reads and writes it whatever the umask, and
+// others get nothing when the directory lets them nothing; elsewhere the
+// umask decides. Made whole (a record) or emptied (Rewrite) alike.
+TEST_F(ReplaceTest, ANewFileTakesTheRightsOfItsClassDirectory) {
+  struct Case {
+    mode_t dir, mask, file;
+  };
+  const Case cases[] = {
+      {02770, 022, 0660}, {02770, 002, 0660}, {02775, 002, 0664}, {02775, 022, 0664}, {0755, 022, 0644},
+      {0700, 077, 0600},
+  };
+  const mode_t oldMask = umask(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dir) + " " + std::to_string(c.mask));
+    ASSERT_EQ(chmod("Data", c.dir), 0);
+    umask(c.mask);
+    (void)unlink("Data/Pisar_B.VX2");
+    (void)unlink("Data/Pisar_Bs.VX2");
+    EXPECT_EQ(dos::TryCreateFileContent("Data\\Pisar_B.VX2", "VX2_$$$.$$$", "Jan\r\n"), 0);
+    EXPECT_EQ(Stat("Data/Pisar_B.VX2").st_mode & 07777, c.file);
+    dos::TextFile weak("Data\\Pisar_Bs.VX2");
+    weak.Rewrite();
+    weak.Close();
+    EXPECT_EQ(Stat("Data/Pisar_Bs.VX2").st_mode & 07777, c.file);
+  }
+  umask(oldMask);
+  ASSERT_EQ(chmod("Data", 0755), 0);
+}
+
 }  // namespace
