@@ -359,6 +359,7 @@ std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int
 
 void LoadLessonText(ExerciseProgress& progress, const ExerciseLibrary& library, char lessonKind,
                     LessonState& lesson, LessonLines lessonLines, const OwnLessonFiles& own) {
+  const uint8_t checkedLines = lesson.lastLine;
   lesson.lastLine = 0;
   switch (lessonKind) {
     case 'D':
@@ -370,7 +371,9 @@ void LoadLessonText(ExerciseProgress& progress, const ExerciseLibrary& library, 
       LoadCourseLesson(progress, library, lesson, lessonLines);
       break;
     case 'T':
-      lesson.lastLine = LoadWholeFile(own.ownTextPath, lessonLines);
+      // The own-text check decoded the file into the buffer: the attempt
+      // types what the check examined, not the file read again raw.
+      lesson.lastLine = checkedLines;
       break;
     case 'S': {
       const std::string slot = own.dataDir + "Pisar_" + own.typistLetter;

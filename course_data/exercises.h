@@ -65,8 +65,9 @@ std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int
 
 // Fills lessonLines and lesson.lastLine for the kind: 'D' first raises
 // lessonNo by one, 'O' first loads the title, 'S' afterwards sets lessonNo
-// to the lesson of the typist's last attempt. Own texts and weak-spot
-// files keep their first 255 lines. An index that gives a lesson more than
+// to the lesson of the typist's last attempt; 'T' keeps the lines and the
+// lastLine that the own-text check put there. Weak-spot files keep their
+// first 255 lines. An index that gives a lesson more than
 // 255 lines is a CourseFault; a token on its line 2 that is not a number is
 // RunError 106.
 void LoadLessonText(ExerciseProgress& progress, const ExerciseLibrary& library, char lessonKind,

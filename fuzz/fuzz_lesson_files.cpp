@@ -1,6 +1,7 @@
 // The lessons typed from files of the class directory rather than the
-// course: an own text ('T') and the weak-spot lesson ('S', with the record
-// it takes its lesson number from).
+// course: the weak-spot lesson ('S', with the record it takes its lesson
+// number from) and an own text's title ('T'; its text comes decoded from
+// the own-text check, fuzzed in fuzz_own_text).
 #include <memory>
 
 #include "course_data/exercise_progress.h"

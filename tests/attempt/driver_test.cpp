@@ -205,7 +205,6 @@ TEST_F(DriverTest, ADamagedLeftoversFileIsSaidAndTheLessonStartsOver) {
 
 TEST_F(DriverTest, PracticeKindsRecordNothing) {
   WriteRaw("Pisar_As.VX2", "abc def abc def \r\n");
-  WriteRaw("VLASTNI.TXT", "ab\r\n");
   struct Case {
     char kind;
     int lessonNo;
@@ -219,6 +218,9 @@ TEST_F(DriverTest, PracticeKindsRecordNothing) {
     AttemptState s = Fresh(c.kind);
     s.lesson.lessonNo = static_cast<uint8_t>(c.lessonNo);
     s.ownTextPath = "VLASTNI.TXT";
+    // An own text is in the buffer as its check left it.
+    lines.SetLine(1, "ab");
+    s.lesson.lastLine = 1;
     p.waits.clear();
     p.Press(13).Type(c.keys);
     p.Press(13).Press(' ').Press(' ');
@@ -302,9 +304,6 @@ TEST_F(DriverTest, TheSurpriseNeedsAllFiveConditions) {
     bool aborted;
     bool shown;
   };
-  std::string text;
-  for (int n = 0; n < 36; ++n) text += std::string(60, 'a') + "\r\n";
-  WriteRaw("DLOUHY.TXT", text);
   for (const Case& c : {Case{431, false, false}, Case{432, false, true}, Case{848, false, true},
                         Case{849, false, false}, Case{500, true, false}}) {
     SCOPED_TRACE(c.speed);
@@ -312,6 +311,8 @@ TEST_F(DriverTest, TheSurpriseNeedsAllFiveConditions) {
     AttemptState s = Fresh('T');
     s.lesson.lessonNo = 1;
     s.ownTextPath = "DLOUHY.TXT";
+    for (int n = 1; n <= 36; ++n) lines.SetLine(n, std::string(60, 'a'));
+    s.lesson.lastLine = 36;
     // 2160 keystrokes in T ms give Round(129,600,000 / T).
     const int64_t total = static_cast<int64_t>(129600000.0 / c.speed + 0.5);
     const int64_t gap = total / 2160;

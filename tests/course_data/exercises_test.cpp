@@ -357,23 +357,19 @@ TEST_F(ExercisesTest, TitlesByKind) {
   EXPECT_EQ(Title('T', 4), "kratky.txt");
 }
 
-TEST_F(ExercisesTest, OwnTextLoadsItsFirst255LinesCut) {
+// The own-text check decodes the file into the buffer; loading the kind
+// 'T' keeps that text, whatever the file holds now (raw UTF-8 bytes here).
+TEST_F(ExercisesTest, OwnTextKeepsTheLinesTheCheckStored) {
   MakeDir("TEXTY");
-  std::string text;
-  for (int i = 1; i <= 300; ++i) text += "radek " + std::to_string(i) + std::string(70, '.') + "\r\n";
-  WriteRaw("TEXTY/pokus.txt", text);
+  WriteRaw("TEXTY/pokus.txt", "dve\xC5\x99" "e\r\nokno\r\n");
   own.ownTextPath = ".\\TEXTY\\pokus.txt";
-  lesson = LessonState{17, 0, "kept"};
+  LessonLines(block.data()).SetLine(1, platform::Cp("dveře"));
+  LessonLines(block.data()).SetLine(2, "okno");
+  lesson = LessonState{17, 2, "kept"};
   ASSERT_EQ(LoadText('T').exitCode, 0);
-  EXPECT_EQ(lesson.lastLine, 255);
+  EXPECT_EQ(lesson.lastLine, 2);
   EXPECT_EQ(lesson.lessonNo, 17);
-  const std::vector<std::string> lines = LoadedLines();
-  EXPECT_EQ(lines.front(), ("radek 1" + std::string(70, '.')).substr(0, 67));
-  EXPECT_EQ(lines.back(), ("radek 255" + std::string(70, '.')).substr(0, 67));
-
-  WriteRaw("TEXTY/pokus.txt", "a\r\nb\r\n\r\nc");
-  ASSERT_EQ(LoadText('T').exitCode, 0);
-  EXPECT_EQ(LoadedLines(), (std::vector<std::string>{"a", "b", "", "c"}));
+  EXPECT_EQ(LoadedLines(), (std::vector<std::string>{platform::Cp("dveře"), "okno"}));
 }
 
 TEST_F(ExercisesTest, WeakSpotsLoadAndTakeTheLessonOfTheLastAttempt) {

@@ -17,6 +17,7 @@
 #include "shell/tutor.h"
 #include "tests/support/course_files.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/typist_at_the_keyboard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,31 +25,6 @@ namespace {
 using platform::Cp;
 
 constexpr int kGapMs = 200;  // every key 200 ms after the one before: 300 keystrokes a minute
-
-// When the program waits for a key and none is left, the next step of the
-// plan looks at the screen and types what a typist would.
-class TypistAtTheKeyboard : public RecordingPlatform {
- public:
-  std::function<void()> onIdle;
-  bool WaitForKey(int timeoutMs) override {
-    Feed();
-    return RecordingPlatform::WaitForKey(timeoutMs);
-  }
-  uint8_t ReadKey() override {
-    Feed();
-    return RecordingPlatform::ReadKey();
-  }
-
- private:
-  void Feed() {
-    if (KeysLeft() == 0 && onIdle && !feeding_) {
-      feeding_ = true;
-      onIdle();
-      feeding_ = false;
-    }
-  }
-  bool feeding_ = false;
-};
 
 // One line of a lesson as typed: the keys, with an error (a wrong key, a
 // Backspace, the right key) at position wrongAt (1-based, 0 for none).
