@@ -148,22 +148,31 @@ void ShowVerdict(Platform& p, const VerdictInput& in, char& lessonKind, bool red
   } else {
     memory.savedKind = lessonKind;
     memory.savedTitle = in.lessonTitle;
+    memory.savedAborted = in.attemptAborted;
   }
   ShowKindMark(p, lessonKind);
 
-  const bool passed = IsPassed(m, limits);
-  const int grade = ApproximateGrade(m, limits);
-  std::string verdict = passed ? Cp("USPĚL(A)") : Cp("NEUSPĚL(A)");
-  int column = passed ? 32 : 31;
-  if (lessonKind == 'D')
-    column += 2;
-  else
-    verdict += ", t.";
-  At(p, column, 7, WHT, "* " + verdict + " *");
+  // An attempt left with Esc is recorded nowhere: saying it passed, or
+  // grading it, would promise the typist a lesson that is not theirs.
+  const bool aborted = redisplay ? memory.savedAborted : in.attemptAborted;
+  if (aborted) {
+    At(p, 33, 7, WHT, Cp("* PŘERUŠENO *"));
+    At(p, 31, 9, DGR, Cp("Pokus se nepočítá."));
+    At(p, 49, 10, DGR, "-");
+  } else {
+    const bool passed = IsPassed(m, limits);
+    std::string verdict = passed ? Cp("USPĚL(A)") : Cp("NEUSPĚL(A)");
+    int column = passed ? 32 : 31;
+    if (lessonKind == 'D')
+      column += 2;
+    else
+      verdict += ", t.";
+    At(p, column, 7, WHT, "* " + verdict + " *");
 
-  p.screen.TextColor(DGR);
-  p.screen.GotoXY(49, 10);
-  p.screen.WriteChar(GradeGlyph(grade));
+    p.screen.TextColor(DGR);
+    p.screen.GotoXY(49, 10);
+    p.screen.WriteChar(GradeGlyph(ApproximateGrade(m, limits)));
+  }
 
   // Accuracy: the line says "at most", the verdict "below".
   const bool accurate = limits.maxErrorPct >= m.errorPct;

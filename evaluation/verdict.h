@@ -31,6 +31,7 @@ struct VerdictInput {
 struct VerdictMemory {
   char savedKind = 0;
   std::string savedTitle;
+  bool savedAborted = false;  // the attempt was left with Esc
 };
 
 // The program font's seven-segment digit of a grade 1..5.
@@ -41,11 +42,13 @@ uint8_t GradeGlyph(int grade);
 void DrawResultFrame(platform::Platform& p);
 
 // Writes the values into the frame. Fresh (redisplay false): lessonKind is
-// the attempt's kind; the kind and title are saved in memory, and a 'D'
-// attempt not left with Esc shows its lesson number, the number of lessons
-// and the attempt number read from the record. Redisplay: lessonKind holds
-// the menu's 'C', so the numbers stay blank; the saved title shows and
-// lessonKind becomes the saved kind. Changes no file.
+// the attempt's kind; the kind, the title and whether the attempt was left
+// with Esc are saved in memory, and a 'D' attempt not left with Esc shows
+// its lesson number, the number of lessons and the attempt number read from
+// the record. An attempt left with Esc is said to be broken off and not
+// counted, with no grade. Redisplay: lessonKind holds the menu's 'C', so
+// the numbers stay blank; the saved title shows and lessonKind becomes the
+// saved kind. Changes no file.
 void ShowVerdict(platform::Platform& p, const VerdictInput& in, char& lessonKind, bool redisplay,
                  VerdictMemory& memory);
 

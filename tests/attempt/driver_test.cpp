@@ -133,7 +133,11 @@ TEST_F(DriverTest, EscWhileTypingKeepsTheLeftoversAndTheNextAttemptResumesThere)
   ASSERT_TRUE(Attempt(s));
   EXPECT_TRUE(s.counters.attemptAborted);
   EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record) << "nothing recorded";
-  EXPECT_GE(FirstWaitShowing(kVerdictMark), 0) << "the results are still shown";
+  const int verdict = FirstWaitShowing(kVerdictMark);
+  ASSERT_GE(verdict, 0) << "the results are still shown";
+  EXPECT_TRUE(Contains(p.waits[verdict].screen, "* PŘERUŠENO *")) << p.waits[verdict].screen;
+  EXPECT_TRUE(Contains(p.waits[verdict].screen, "Pokus se nepočítá.")) << p.waits[verdict].screen;
+  EXPECT_FALSE(Contains(p.waits[verdict].screen, "USPĚL(A)")) << p.waits[verdict].screen;
   const std::string leftovers = ReadRaw("Pisar_A$.VX2");
   ASSERT_EQ(leftovers.substr(0, leftovers.find("\r\n", 12)), "2\r\n5\r\n0\r\n700");
 

@@ -167,15 +167,25 @@ TEST_F(VerdictTest, TrialKindsAndAnAttemptLeftWithEsc) {
   Show(Input(Measures(3.0, 50, 0.30)), 'T');
   EXPECT_EQ(p.TextAt(30, 7, 20), " * NEUSPĚL(A), t. * ");
 
-  // Left with Esc: no numbers, and the record is not read.
-  VerdictInput in = Input(Measures(0.50, 150, 0.30));
-  in.attemptAborted = true;
-  in.recordPath = "Pisar_Q.VX2";
-  Show(in, 'D');
-  EXPECT_EQ(p.TextAt(16, 9, 7), "   /   ");
-  EXPECT_EQ(p.TextAt(20, 11, 2), "  ");
-  EXPECT_EQ(p.TextAt(34, 7, 12), "* USPĚL(A) *");
-  EXPECT_EQ(Ch(p, 76, 9), 0xBD);
+  // Left with Esc: no numbers, and the record is not read; the verdict box
+  // says the attempt is broken off and not counted, whatever its measures.
+  for (const char kind : {'D', 'O', 'S', 'T'}) {
+    for (const AttemptMeasures& m : {Measures(0.50, 150, 0.30), Measures(3.0, 50, 0.30)}) {
+      VerdictInput in = Input(m);
+      in.attemptAborted = true;
+      in.recordPath = "Pisar_Q.VX2";
+      Show(in, kind);
+      EXPECT_EQ(p.TextAt(16, 9, 7), "   /   ") << kind;
+      EXPECT_EQ(p.TextAt(20, 11, 2), "  ") << kind;
+      EXPECT_EQ(p.TextAt(30, 7, 20), "   * PŘERUŠENO *    ") << kind;
+      EXPECT_EQ(Fg(p, 35, 7), kit::WHT);
+      EXPECT_EQ(p.TextAt(30, 9, 20), " Pokus se nepočítá. ") << kind;
+      EXPECT_EQ(p.TextAt(30, 10, 20), "Orientační známka: -") << kind;
+      // The reasons still show what was typed.
+      EXPECT_EQ(p.TextAt(25, 15, 5), m.errorPct < 1 ? " 0.50" : " 3.00") << kind;
+    }
+  }
+  EXPECT_EQ(Ch(p, 76, 7), 0xBD);
 }
 
 TEST_F(VerdictTest, EstimateForms) {
@@ -218,6 +228,19 @@ TEST_F(VerdictTest, RedisplayShowsTheSavedKindAndTitle) {
   EXPECT_EQ(p.TextAt(16, 9, 7), "   /   ");
   EXPECT_EQ(p.TextAt(20, 11, 2), "  ");
   EXPECT_EQ(p.TextAt(34, 7, 12), "* USPĚL(A) *");
+
+  // Saved as left with Esc: the redisplay says so too, and a later fresh
+  // verdict of a whole attempt no longer does.
+  VerdictInput broken = Input(Measures(0.50, 150, 0.30));
+  broken.attemptAborted = true;
+  Show(broken, 'D');
+  kind = 'C';
+  evaluation::DrawResultFrame(p);
+  evaluation::ShowVerdict(p, later, kind, true, memory);
+  EXPECT_EQ(p.TextAt(33, 7, 13), "* PŘERUŠENO *");
+  Show(Input(Measures(0.50, 150, 0.30)), 'D');
+  EXPECT_EQ(p.TextAt(34, 7, 12), "* USPĚL(A) *");
+  EXPECT_EQ(p.TextAt(32, 9, 16), "Důvody viz níže.");
 
   // Before any attempt: an empty title and no mark, no crash.
   VerdictMemory fresh;
