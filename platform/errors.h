@@ -22,8 +22,8 @@ class RunError : public std::runtime_error {
 // Thrown by Terminate and by the back end on a signal: the program is over.
 struct ProgramExit {
   int exitCode = 0;
-  // The one line the terminal is left with instead of the last screen's
-  // rows, naming why the program ended (UTF-8); empty: the rows.
+  // The lines the terminal is left with instead of the last screen's rows,
+  // naming why the program ended (UTF-8); empty: the rows.
   std::string reason;
 };
 

@@ -60,6 +60,9 @@ void WriteFrameLine(platform::TextScreen& s, std::string_view utf8) {
 }  // namespace
 
 void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
+  const std::string headline = Cp("VX II: termynated :-) - (") + std::string(message) + ")";
+  const std::string farewell = "One day... software will be free...";
+  const bool byUser = message == Cp("Uživatelské přerušení");
   platform::TextScreen& s = p.screen;
   p.NoSound();
   s.FullWindow();
@@ -72,9 +75,7 @@ void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
   s.TextColor(7);
   s.ClrScr();
   p.video.border = 0;
-  s.Write(Cp("VX II: termynated :-) - ("));
-  s.Write(message);
-  s.WriteLn(")");
+  s.WriteLn(headline);
   s.WriteLn(Cp("─────────── ─────────"));
   s.GotoXY(12, 2);
   s.TextColor(12);
@@ -84,7 +85,7 @@ void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
   s.Write(Cp("Stiskněte libovolnou klávesu ... "));
 
   // The user who pressed Ctrl+Backspace wants out at once.
-  if (message != Cp("Uživatelské přerušení")) {
+  if (!byUser) {
     ReadKeyChecked(p);
     s.TextBackground(7);
     s.ClrScr();
@@ -103,19 +104,22 @@ void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
   s.ClrScr();
   p.video.font = platform::FontKind::Adapter;
   p.SetTextMode3();
-  s.WriteLn("One day... software will be free...");
-  throw platform::ProgramExit{exitCode};
+  s.WriteLn(farewell);
+
+  // The terminal is left with why the program ended: the user who broke
+  // off needs only that line; after any end but the orderly one the reason
+  // (a missing course, an intrusion) would otherwise be gone with the exit
+  // screen, so it stands above the farewell.
+  platform::ProgramExit end{exitCode};
+  if (byUser) {
+    end.reason = platform::ToUtf8(headline);
+  } else if (message != Cp("Řádné ukončení programu")) {
+    end.reason = platform::ToUtf8(headline) + "\n" + farewell;
+  }
+  throw end;
 }
 
-void TerminateByUser(platform::Platform& p) {
-  try {
-    Terminate(p, Cp("Uživatelské přerušení"));
-  } catch (platform::ProgramExit& e) {
-    // The terminal is left with why the program ended, not the farewell.
-    e.reason = "VX II: termynated :-) - (Uživatelské přerušení)";
-    throw;
-  }
-}
+void TerminateByUser(platform::Platform& p) { Terminate(p, Cp("Uživatelské přerušení")); }
 
 void ShowPictureFrame(platform::Platform& p, const ScreenColours& colours) {
   platform::TextScreen& s = p.screen;

@@ -15,7 +15,10 @@ inline constexpr int kFatalExitCode = 1;
 // Shows the exit screen with the reason (CP852), waits for two keys
 // (none for the user's own interruption), gives the adapter back its own
 // font and ends the program by throwing platform::ProgramExit{exitCode}:
-// 0 for an orderly end, kFatalExitCode for a fatal message.
+// 0 for an orderly end, kFatalExitCode for a fatal message. The terminal
+// keeps the exit screen's first line with the reason, then the farewell,
+// after every end but the orderly one; after the user's interruption only
+// the reason.
 [[noreturn]] void Terminate(platform::Platform& p, std::string_view messageCp852, int exitCode = 0);
 // Terminate with "Uživatelské přerušení": Ctrl+Backspace at a key wait.
 [[noreturn]] void TerminateByUser(platform::Platform& p);

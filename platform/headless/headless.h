@@ -81,6 +81,7 @@ struct HeadlessRun {
   int exitCode = -1;
   bool scriptExhausted = false;
   std::string runErrorReport;
+  std::string exitReason;  // the lines an end leaves on the terminal (UTF-8)
 };
 template <typename Program>
 HeadlessRun RunHeadless(HeadlessPlatform& p, Program&& program);

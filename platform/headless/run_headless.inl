@@ -10,6 +10,7 @@ HeadlessRun RunHeadless(HeadlessPlatform& p, Program&& program) {
     run.exitCode = program(p);
   } catch (const ProgramExit& e) {
     run.exitCode = e.exitCode;
+    run.exitReason = e.reason;
   } catch (const RunError& e) {
     run.exitCode = e.code();
     run.runErrorReport = e.Report();

@@ -90,6 +90,30 @@ TEST(Terminate, ExitScreenNamesTheReason) {
   EXPECT_EQ(p.video.border, 0);
 }
 
+// What the terminal keeps once the exit screen is gone.
+TEST(Terminate, TheTerminalKeepsTheReasonOfEveryEndButTheOrderlyOne) {
+  const struct {
+    const char* message;
+    int exitCode;
+    std::string kept;
+  } cases[] = {
+      {"Řádné ukončení programu", 0, ""},  // the exit screen's rows
+      {"Uživatelské přerušení", 0, "VX II: termynated :-) - (Uživatelské přerušení)"},
+      {"Nenalezen soubor se cvičeními: .\\CVICENI.VX2", 1,
+       std::string("VX II: termynated :-) - (Nenalezen soubor se cvičeními: .\\CVICENI.VX2)\n") + kFarewell},
+      {"Pokus o průnik", 0, std::string("VX II: termynated :-) - (Pokus o průnik)\n") + kFarewell},
+  };
+  for (const auto& c : cases) {
+    platform::HeadlessPlatform p;
+    p.Press('a').Press('b');
+    const auto run = platform::RunHeadless(
+        p, [&c](platform::Platform& q) -> int { kit::Terminate(q, Cp(c.message), c.exitCode); });
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+    EXPECT_EQ(run.exitReason, c.kept) << c.message;
+    EXPECT_EQ(p.RowText(1).substr(0, 35), kFarewell) << c.message;
+  }
+}
+
 TEST(Terminate, SecondScreenIsThePanelBetweenTwoFrames) {
   platform::HeadlessPlatform p;
   p.Press('a');

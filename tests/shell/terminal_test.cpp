@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -99,6 +100,28 @@ TEST_F(TerminalTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
   const std::string stty = SttyOf(tmux);
   EXPECT_TRUE(HasSetting(stty, "icanon")) << stty;
   EXPECT_TRUE(HasSetting(stty, "echo")) << stty;
+}
+
+// A fatal end: the normal screen keeps the reason above the farewell.
+TEST_F(TerminalTest, AFatalEndLeavesItsReasonOnTheNormalScreen) {
+  std::filesystem::remove(root_ / "Cviceni.VX2");
+  TmuxSession tmux(root_.string(), "shelltest");
+  ASSERT_TRUE(tmux.WaitFor("$"));
+  tmux.Keys(ShellQuoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
+  ASSERT_TRUE(tmux.WaitFor("nejlepší písař")) << tmux.Pane();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("Vážení uživatelé,")) << tmux.Pane();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("VX II: termynated :-) - (Nenalezen soubor se cvičeními")) << tmux.Pane();
+  tmux.Keys("a");
+  ASSERT_TRUE(tmux.WaitFor("barvitko")) << tmux.Pane();
+  tmux.Keys("a");
+  ASSERT_TRUE(tmux.WaitFor("rc=1")) << tmux.Pane();
+  EXPECT_TRUE(Contains(tmux.Pane(),
+                       "\nVX II: termynated :-) - (Nenalezen soubor se cvičeními: Cviceni.VX2)\n"
+                       "One day... software will be free...\nrc=1"))
+      << tmux.Pane();
+  EXPECT_EQ(tmux.Flag("alternate_on"), "0");
 }
 
 // A signal at a wait ends the program in order: one line naming it, the
