@@ -15,7 +15,9 @@
 #include "evaluation/hall_of_fame.h"
 #include "evaluation/limits.h"
 #include "platform/cp852.h"
+#include "platform/errors.h"
 #include "platform/pascal_format.h"
+#include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
 
@@ -59,6 +61,63 @@ std::string_view Trimmed(std::string_view line) {
   if (first == std::string_view::npos) return {};
   const size_t last = line.find_last_not_of(' ');
   return line.substr(first, last - first + 1);
+}
+
+// A notice in a raised box in the middle of the screen until a key.
+void ShowNotice(Platform& p, std::string_view utf8First, const std::string& cp852Second) {
+  platform::TextScreen& scr = p.screen;
+  scr.FullWindow();
+  kit::DrawFrame(p, 6, 9, 75, 14, WHT, DGR);
+  scr.TextBackground(LGR);
+  scr.ClrScr();
+  PutAt(scr, 2, 2, Cp(utf8First), BLK);
+  PutAt(scr, 2, 3, cp852Second, DGR);
+  PutAt(scr, 2, 4, Cp("Pokračujte libovolnou klávesou."), DGR);
+  scr.FullWindow();
+  kit::ParkCursor(p);
+  kit::WaitKey(p);
+}
+
+void ShowResultRefused(Platform& p, course_data::AppendOutcome why) {
+  const char* reason = why == course_data::AppendOutcome::kRecordGone
+                           ? "Záznam písaře byl mezitím smazán."
+                       : why == course_data::AppendOutcome::kOtherTypist
+                           ? "Pozici mezitím obsadil jiný písař."
+                           : "Záznam mezitím pokročil jinde (jiná stanice, učitel).";
+  ShowNotice(p, " VÝSLEDEK NEBYL ZAPSÁN", Cp(reason));
+}
+
+void ShowWeakSpotsSkipped(Platform& p, const std::string& path, int code) {
+  ShowNotice(p, " Cvičení ze slabých míst nelze uložit, výsledek je zapsán.",
+             path + Cp(" (chyba ") + platform::IntStr(code) + ")");
+}
+
+// Appends the result of a next lesson typed to its end, for the typist
+// and lesson it was typed for; while another workstation holds the record
+// the collision shows and the append is tried again. Told to stop
+// meanwhile, or unable to write the record, the program keeps the attempt
+// in the leftovers, to be recorded by the next attempt at the lesson. The
+// leftovers go once the result is in.
+course_data::AppendOutcome RecordResult(AttemptState& s, const AttemptEnv& env) {
+  const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  const course_data::RecordOwner owner{s.loginName, s.loginStartDate, s.lesson.lessonNo - 1,
+                                       env.exercises.lessonCount};
+  course_data::AppendOutcome outcome;
+  try {
+    while ((outcome = course_data::TryAppendResult(recordPath, s.measures, s.limits, owner)) ==
+           course_data::AppendOutcome::kHeldElsewhere)
+      kit::ShowCollisionNotice(env.platform);
+  } catch (...) {
+    try {
+      WriteFinishedLeftovers(s);
+      (void)TryWriteWeakSpotLesson(s);
+    } catch (const platform::RunError&) {
+      // The reason the program ends is the first failure.
+    }
+    throw;
+  }
+  if (outcome == course_data::AppendOutcome::kAppended) DeleteLeftovers(s);
+  return outcome;
 }
 
 }  // namespace
@@ -211,23 +270,33 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
   TypeLesson(s, env);
 
   const bool aborted = s.counters.attemptAborted;
-  if (aborted) {
-    s.forceVariation = true;
-    ComputeMeasures(s);
-    WriteWeakSpotLesson(s);
-    if (s.lessonKind == 'D') WriteLeftovers(s);
-  }
+  if (aborted && s.lessonKind == 'D') WriteLeftovers(s);
   s.forceVariation = true;
   ComputeMeasures(s);
-  WriteWeakSpotLesson(s);
-  const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
-  if (s.lessonKind == 'D' && !aborted) course_data::AppendResult(recordPath, s.measures, s.limits);
+  // The result before the practice file: a weak-spot file that cannot be
+  // written costs no recorded lesson.
+  const course_data::AppendOutcome recorded =
+      s.lessonKind == 'D' && !aborted ? RecordResult(s, env) : course_data::AppendOutcome::kAppended;
+  const bool refused = recorded != course_data::AppendOutcome::kAppended;
+  if (refused) {
+    ShowResultRefused(p, recorded);
+    s.recordLost = recorded != course_data::AppendOutcome::kLessonMovedOn;
+  } else if (const int code = TryWriteWeakSpotLesson(s)) {
+    ShowWeakSpotsSkipped(p, WeakSpotFileName(s), code);
+  }
 
   evaluation::ResultsInput results = ResultsInputOf(s, env);
-  results.openedAfterAttempt = true;
+  // A refused result leaves the record as it is: no recommendation either.
+  results.openedAfterAttempt = !refused;
   evaluation::ShowResults(p, results, screens.results);
   if (screens.results.recommendationStored) s.recommendedLesson = screens.results.weakestLesson;
   p.video.blink = true;
+  if (refused) {
+    // Verdict, ranking and hall of fame would stand on a record that is
+    // not this attempt's.
+    s.analysisAvailable = !s.recordLost;
+    return;
+  }
 
   kit::SurpriseCheck surprise;
   surprise.aborted = aborted;

@@ -50,6 +50,11 @@ struct AttemptState {
 
   char typistLetter = 'A';
   std::string typistName;  // CP852, the record's name line
+  // Whose record the results go into: the name line and start line as
+  // read at login (the menu reads the record again before every command,
+  // so typistName follows whoever holds the slot now).
+  std::string loginName;
+  std::string loginStartDate;
   std::string dataDir = ".\\";
   // Shown by the verdict: the course-end estimate (month 1..12, 0 none,
   // 13 done) and the recommendation the record holds now.
@@ -62,6 +67,8 @@ struct AttemptState {
   bool hybridLineEnd = false;
 
   bool analysisAvailable = false;  // the last attempt can be shown again
+  // The record is gone or somebody else's now: the typist must log in again.
+  bool recordLost = false;
   // The leftovers file could not be used (set by ReadLeftovers).
   bool leftoversDiscarded = false;
   bool metronomeSounding = false;  // the speaker is on for a tick

@@ -79,6 +79,13 @@ void WriteLeftovers(const AttemptState& s) {
   platform::dos::ReplaceFileContent(LeftoversFileName(s), kTempName, text);
 }
 
+void WriteFinishedLeftovers(const AttemptState& s) {
+  AttemptState finished = s;
+  finished.currentLine = s.lesson.lastLine + 1;
+  finished.counters.lineKeystrokes = 0;
+  WriteLeftovers(finished);
+}
+
 void ReadLeftovers(AttemptState& s) {
   s.leftoversDiscarded = false;
   const std::string path = LeftoversFileName(s);
@@ -98,7 +105,8 @@ void ReadLeftovers(AttemptState& s) {
   if (usable) {
     const std::vector<int64_t>& n = *numbers;
     constexpr int64_t kInt32Max = INT32_MAX, kInt16Max = INT16_MAX;
-    usable = InRange(n[0], 1, course_data::LessonLines::kLines) && InRange(n[1], 0, kInt32Max) &&
+    // One line beyond the most a lesson has: a finished attempt.
+    usable = InRange(n[0], 1, course_data::LessonLines::kLines + 1) && InRange(n[1], 0, kInt32Max) &&
              InRange(n[2], 0, kInt32Max) && InRange(n[3], 0, kInt32Max);
     for (int i = 0; usable && i < kCodes; ++i)
       usable = InRange(n[4 + i], 0, kInt16Max) && InRange(n[4 + kCodes + i], 0, kInt32Max) &&

@@ -64,9 +64,10 @@ std::string WeakSpotFileName(const AttemptState& s) {
   return s.dataDir + course_data::WeakSpotFileName(s.typistLetter);
 }
 
-void WriteWeakSpotLesson(const AttemptState& s) {
+namespace {
+
+std::string WeakSpotLesson(const AttemptState& s) {
   const size_t count = s.weakSpots.size();
-  if (count < 2) return;
   std::string content;
   for (size_t i = 0; i + 1 < count; i += 2) {
     const std::string& a = s.weakSpots[i];
@@ -75,7 +76,19 @@ void WriteWeakSpotLesson(const AttemptState& s) {
     for (size_t r = 0; r < repeats; ++r) content += a + " " + b + " ";
     content += "\r\n";
   }
-  platform::dos::ReplaceFileContent(WeakSpotFileName(s), kTempName, content);
+  return content;
+}
+
+}  // namespace
+
+void WriteWeakSpotLesson(const AttemptState& s) {
+  if (s.weakSpots.size() < 2) return;
+  platform::dos::ReplaceFileContent(WeakSpotFileName(s), kTempName, WeakSpotLesson(s));
+}
+
+int TryWriteWeakSpotLesson(const AttemptState& s) {
+  if (s.weakSpots.size() < 2) return 0;
+  return platform::dos::TryReplaceFileContent(WeakSpotFileName(s), kTempName, WeakSpotLesson(s));
 }
 
 }  // namespace attempt

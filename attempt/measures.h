@@ -26,5 +26,9 @@ std::string WeakSpotFileName(const AttemptState& s);
 // repeated as often as fits in 67 columns. Fewer: the file of an earlier
 // attempt stays.
 void WriteWeakSpotLesson(const AttemptState& s);
+// As WriteWeakSpotLesson; returns 0 or the DOS error that kept the file
+// from being written (a link, a directory, no permission, a full disk),
+// which leaves it as it was.
+[[nodiscard]] int TryWriteWeakSpotLesson(const AttemptState& s);
 
 }  // namespace attempt

@@ -95,8 +95,10 @@ bool AwaitLineEnd(AttemptState& s, const AttemptEnv& env, int lineLength) {
       return false;
     }
     if (key == kit::kCtrlBackspace) {
-      WriteWeakSpotLesson(s);
+      // What was typed first: a weak-spot file that cannot be written is
+      // only practice lost.
       if (s.lessonKind == 'D') WriteLeftovers(s);
+      (void)TryWriteWeakSpotLesson(s);
       kit::TerminateByUser(p);
     }
   }
@@ -297,13 +299,13 @@ void TypeLesson(AttemptState& s, const AttemptEnv& env) {
     // The terminal went away (or the program was told to stop) while the
     // typist was at work: keep what was typed, as Esc would.
     if (e.exitCode > 128 && s.lessonKind == 'D') {
-      WriteWeakSpotLesson(s);
       WriteLeftovers(s);
+      (void)TryWriteWeakSpotLesson(s);
     }
     throw;
   }
-  WriteWeakSpotLesson(s);
-  if (s.lessonKind == 'D') DeleteLeftovers(s);
+  // The weak spots and the end of the leftovers are the driver's, after
+  // the result is in the record.
   kit::ParkCursor(p);
 }
 

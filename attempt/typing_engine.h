@@ -12,8 +12,8 @@
 namespace attempt {
 
 // Types lines firstLine..lastLine of the lesson; returns after the last
-// line (weak-spot lesson written, leftovers deleted for 'D') or with
-// attemptAborted set.
+// line or with attemptAborted set. The leftovers of 'D' stay until the
+// driver has the result in the record.
 void TypeLesson(AttemptState& s, const AttemptEnv& env);
 // Types line currentLine; returns early with attemptAborted set on Esc.
 void TypeLine(AttemptState& s, const AttemptEnv& env);

@@ -276,6 +276,43 @@ void AppendResult(std::string_view recordPath, const AttemptMeasures& m, const L
                [&](const std::string& old) { return RecordWithResult(old, m, passed); });
 }
 
+namespace {
+
+std::string WithoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+bool IsOwnedBy(const RecordText& text, const RecordOwner& owner) {
+  if (text.lines.size() < static_cast<size_t>(kHeaderLineCount)) return false;
+  return WithoutTrailingBlanks(TypistNameOf(text.lines[0])) == WithoutTrailingBlanks(TypistNameOf(owner.nameLine)) &&
+         text.lines[2].substr(0, kStartLineWidth) == owner.startLine.substr(0, kStartLineWidth);
+}
+
+AppendOutcome TryAppendResult(std::string_view recordPath, const AttemptMeasures& m,
+                              const LessonLimitValues& limits, const RecordOwner& owner) {
+  const bool passed = IsPassed(m, limits);
+  AppendOutcome outcome = AppendOutcome::kAppended;
+  const int code = platform::dos::TryChangeFileContent(recordPath, kRecordTempName, [&](const std::string& old) {
+    const RecordText text = ParseRecordText(old);
+    if (!IsOwnedBy(text, owner)) {
+      outcome = AppendOutcome::kOtherTypist;
+      return old;
+    }
+    if (LessonsPassed(text, owner.lessonCount) != owner.lessonsPassed) {
+      outcome = AppendOutcome::kLessonMovedOn;
+      return old;
+    }
+    return RecordWithResult(old, m, passed);
+  });
+  if (code == platform::dos::kLockedElsewhere) return AppendOutcome::kHeldElsewhere;
+  if (code == platform::dos::kFileNotFound) return AppendOutcome::kRecordGone;
+  Check(code, "Rewrite", recordPath);
+  return outcome;
+}
+
 bool CreateRecord(std::string_view recordPath, std::string_view name, std::string_view storedPassword,
                   std::string_view startLine) {
   const std::string bytes = JoinRecordLines(

@@ -186,6 +186,34 @@ std::string RecordWithResult(std::string_view oldBytes, const AttemptMeasures& m
 // (course_data/pass_rule.h) against limits, as the verdict judges it.
 void AppendResult(std::string_view recordPath, const AttemptMeasures& m, const LessonLimitValues& limits);
 
+// Whom an attempt was typed for: the typist as logged in (the name line
+// and start line read then) and the lessons passed when it began.
+struct RecordOwner {
+  std::string nameLine;
+  std::string startLine;
+  int lessonsPassed = 0;
+  int lessonCount = 0;  // caps the count, as the menu's does
+};
+// Whether a record's text still belongs to owner: the same name (its
+// first 9 characters, trailing blanks aside: a recommendation pads it)
+// and the same start line. A slot deleted and taken again by somebody
+// else fails this.
+bool IsOwnedBy(const RecordText& text, const RecordOwner& owner);
+
+enum class AppendOutcome {
+  kAppended,
+  kHeldElsewhere,  // another process holds the record: try again
+  kRecordGone,     // no record by that name any more
+  kOtherTypist,    // the slot is somebody else's now
+  kLessonMovedOn,  // the record is past that lesson (another session, the teacher)
+};
+// AppendResult for the attempt of owner, checked and appended under the
+// record's lock without waiting for it: the record is changed only when
+// it still belongs to owner and is still at the lesson after
+// owner.lessonsPassed. Other failures are RunError.
+AppendOutcome TryAppendResult(std::string_view recordPath, const AttemptMeasures& m,
+                              const LessonLimitValues& limits, const RecordOwner& owner);
+
 // A new record of three ended lines. It never replaces a record: returns
 // false when the name is taken meanwhile (another workstation created it)
 // or held by another process, which the login shows as a collision.

@@ -317,7 +317,11 @@ SlotFlags ScanSlots(Tutor& t) {
 void LoginTypist(Tutor& t, SlotFlags slotTaken) {
   for (;;) {
     try {
-      if (LoginOnce(t, slotTaken)) return;
+      if (LoginOnce(t, slotTaken)) {
+        t.loginName = t.typistName;
+        t.loginStartDate = t.startDate;
+        return;
+      }
     } catch (const Collision&) {
       ShowCollision(t.platform);
       t.platform.screen.FullWindow();

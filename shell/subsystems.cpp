@@ -103,6 +103,9 @@ void InstallSubsystems(Tutor& t) {
     a.ownTextPath = tutor.ownTexts.chosen.ownTextPath;
     a.typistLetter = tutor.typistLetter;
     a.typistName = tutor.typistName;
+    a.loginName = tutor.loginName;
+    a.loginStartDate = tutor.loginStartDate;
+    a.recordLost = false;
     a.dataDir = tutor.dataDir;
     a.estimateMonth = tutor.estimateMonth;
     a.estimateYear = tutor.estimateYear;
@@ -120,6 +123,8 @@ void InstallSubsystems(Tutor& t) {
     tutor.lesson = a.lesson;
     tutor.recommendedLesson = a.recommendedLesson;
     if (a.analysisAvailable) tutor.analysisAvailable = true;
+    // The slot is somebody else's now (or nobody's): log in again.
+    if (a.recordLost) tutor.backToLogin = true;
   };
 
   // 'Z': the result screens of the last attempt again; the input leaves

@@ -85,6 +85,10 @@ struct Tutor {
   char typistLetter = 'A';
   std::string typistName;
   std::string startDate;
+  // The name line and start date as the login read them: the menu reads
+  // the record again before every command, these stay whose the results are.
+  std::string loginName;
+  std::string loginStartDate;
   uint16_t estimateMonth = 0;
   uint16_t estimateYear = 0;  // modulo 100
   // The record's recommended lesson as the menu last showed it (0: none).

@@ -44,6 +44,8 @@ class DriverTest : public TempDirTest {
     s.lessonKind = kind;
     s.typistLetter = 'A';
     s.typistName = "Novak";
+    s.loginName = "Novak";
+    s.loginStartDate = course_data::StartLine(1, 1, 26);
     s.lesson.lessonNo = 0;  // lessons passed, as the menu counts them
     return s;
   }

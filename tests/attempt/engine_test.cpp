@@ -375,22 +375,23 @@ TEST_F(EngineTest, TheEndOfTheSessionWhileTypingLeavesTheLeftovers) {
   EXPECT_EQ(saved[3], "300");
 }
 
-TEST_F(EngineTest, ANextLessonTypedToItsEndDeletesItsLeftovers) {
+// The leftovers go only once the driver has the result in the record.
+TEST_F(EngineTest, ANextLessonTypedToItsEndLeavesItsLeftoversToTheDriver) {
   s.lessonKind = 'D';
   WriteRaw("Pisar_A$.VX2", "1\r\n");
   Lesson({"ab"});
   p.Type("ab\r");
   Run();
-  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  EXPECT_EQ(ReadRaw("Pisar_A$.VX2"), "1\r\n");
 }
 
-TEST_F(EngineTest, AResumeBeyondTheLastLineTypesNothingAndDeletesTheLeftovers) {
+TEST_F(EngineTest, AResumeBeyondTheLastLineTypesNothing) {
   s.lessonKind = 'D';
   WriteRaw("Pisar_A$.VX2", "5\r\n");
   Lesson({"ab"});
   s.firstLine = 5;
   Run();  // asks for no key
-  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  EXPECT_TRUE(Exists("Pisar_A$.VX2"));
   EXPECT_EQ(s.counters.attemptKeystrokes, 0);
 }
 

@@ -98,7 +98,8 @@ TEST_F(LeftoversTest, ADamagedFileIsNotUsedAndStaysForTheNextInterruption) {
       {"not a number", File("2\r\n1O\r\n1\r\n5000\r\n")},
       {"negative", File("2\r\n-10\r\n1\r\n5000\r\n")},
       {"line 0", File("0\r\n10\r\n1\r\n5000\r\n")},
-      {"line beyond any lesson", File("256\r\n10\r\n1\r\n5000\r\n")},
+      // 256 is a finished attempt at a lesson of 255 lines.
+      {"line beyond any lesson", File("257\r\n10\r\n1\r\n5000\r\n")},
       {"hits beyond 16 bits", File("2\r\n10\r\n1\r\n5000\r\n", 40000)},
       {"a number too many", File("2\r\n10\r\n1\r\n5000\r\n") + "7\r\n"},
   };
