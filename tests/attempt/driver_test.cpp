@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attempt/attempt_driver.h"
@@ -15,6 +16,7 @@
 #include "platform/cp852.h"
 #include "screen_kit/colours.h"
 #include "tests/support/course_files.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/recording_platform.h"
 
 namespace {
@@ -82,6 +84,7 @@ class DriverTest : public TempDirTest {
 
 constexpr const char* kResultsMark = "CELK. VÝSLEDKY V % MIN. POŽADAVKŮ";
 constexpr const char* kVerdictMark = "Schluss:";
+constexpr const char* kLesson1Keys = "ab cd\ref gh\rij\r";
 
 TEST_F(DriverTest, APassedNextLessonIsRecordedAndItsScreensFollowInOrder) {
   AttemptState s = Fresh('D');
@@ -341,6 +344,199 @@ TEST_F(DriverTest, TheSurpriseNeedsAllFiveConditions) {
       EXPECT_EQ(s.measures.speed, c.speed);
     }
     EXPECT_EQ(q.EverShown("PŘEKVAPENÁ MESÁŽ"), c.shown);
+  }
+}
+
+// The attempts below meet what a classroom does to a typist's files.
+class ClassroomDriverTest : public DriverTest {
+ protected:
+  // A workstation whose collision pauses run the test's step (another
+  // process lets the record go, the session ends as a hang-up does).
+  struct CollidingPlatform : RecordingPlatform {
+    void Delay(int ms) override {
+      if (Contains(ScreenText(), "*kolize*")) {
+        ++collisions;
+        if (onCollision) onCollision();
+      }
+      RecordingPlatform::Delay(ms);
+    }
+    int collisions = 0;
+    std::function<void()> onCollision;
+  };
+
+  bool AttemptOn(platform::HeadlessPlatform& q, AttemptState& s) {
+    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
+    try {
+      attempt::RunAttempt(s, env, screens);
+    } catch (const platform::ScriptExhausted&) {
+      return false;
+    }
+    return true;
+  }
+
+  // An attempt broken off with Esc after the first line of lesson 1.
+  void InterruptAfterLineOne() {
+    AttemptState s = Fresh('D');
+    p.Press(13).Type("ab cd\r").Press(27);
+    p.Press(13).Press(' ').Press(' ');
+    ASSERT_TRUE(Attempt(s));
+    ASSERT_EQ(ReadRaw("Pisar_A$.VX2").substr(0, 3), "2\r\n");
+  }
+
+  static std::vector<std::string> Lines() { return course_data::ReadRecordLines("Pisar_A.VX2"); }
+};
+
+TEST_F(ClassroomDriverTest, AClassmateReadingTheRecordMakesTheResultWaitWithTheCollisionNotice) {
+  InterruptAfterLineOne();
+  LockHolder classmate;
+  classmate.Hold("Pisar_A.VX2");
+  CollidingPlatform q;
+  q.onCollision = [&] {
+    // Until the result is in, the attempt is in the leftovers.
+    EXPECT_TRUE(Exists("Pisar_A$.VX2"));
+    if (q.collisions == 3) classmate.Release();
+  };
+  AttemptState s = Fresh('D');
+  q.Press(13).Type("ef gh\rij\r");
+  q.Press(13, 4000).Press(' ').Press(' ');  // after the three notices
+  ASSERT_TRUE(AttemptOn(q, s));
+  EXPECT_EQ(q.collisions, 3);
+  EXPECT_EQ(q.KeysLeft(), 0u);
+  EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
+  EXPECT_EQ(Lines()[5], ">" + std::to_string(s.measures.speed));
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  EXPECT_TRUE(q.EverShown(kVerdictMark));
+}
+
+TEST_F(ClassroomDriverTest, AHangUpWhileTheRecordIsHeldKeepsTheAttemptForTheNextStart) {
+  LockHolder classmate;
+  classmate.Hold("Pisar_A.VX2");
+  CollidingPlatform q;
+  q.onCollision = [] { throw platform::ProgramExit{128 + 1}; };
+  AttemptState s = Fresh('D');
+  q.Press(13).Type(kLesson1Keys);
+  EXPECT_THROW(AttemptOn(q, s), platform::ProgramExit);
+  classmate.Release();
+  EXPECT_EQ(q.collisions, 1);
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
+  const course_data::AttemptMeasures typed = s.measures;
+  // Kept as an attempt past its last line.
+  ASSERT_EQ(ReadRaw("Pisar_A$.VX2").substr(0, 7), "4\r\n12\r\n");
+
+  // The next start: the lesson resumes with nothing left to type and records it.
+  AttemptState next = Fresh('D');
+  p.Press(13);
+  p.Press(13).Press(' ').Press(' ');
+  ASSERT_TRUE(Attempt(next));
+  EXPECT_EQ(p.KeysLeft(), 0u);
+  EXPECT_EQ(next.measures.speed, typed.speed);
+  EXPECT_EQ(next.measures.errorPct, typed.errorPct);
+  EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
+  EXPECT_EQ(Lines()[5], ">" + std::to_string(typed.speed));
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+}
+
+TEST_F(ClassroomDriverTest, AWeakSpotFileThatCannotBeWrittenIsSkippedAfterTheResult) {
+  // Words of three letters and more, with c and g typed slowly: two weak spots.
+  std::vector<::Lesson> course = Numbered(10);
+  course[0].lines = {"abcd efgh"};
+  WriteRaw("Cviceni.VX2", Course(course));
+  std::filesystem::remove("Cvic_idx.VX2");
+  course_data::LoadExerciseIndex(progress, library, ".\\");
+  WriteRaw("elsewhere.txt", "not the pupil's\r\n");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a planted link", [] { std::filesystem::create_symlink("elsewhere.txt", "Pisar_As.VX2"); }},
+      {"a directory", [] { std::filesystem::create_directory("Pisar_As.VX2"); }},
+      {"a read-only file", [] {
+         WriteRaw("Pisar_As.VX2", "old\r\n");
+         chmod("Pisar_As.VX2", 0444);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw("Pisar_A.VX2", record);
+    c.plant();
+    RecordingPlatform q;
+    AttemptState s = Fresh('D');
+    q.Press(13);
+    for (const char k : std::string("abcd efgh")) q.Press(static_cast<uint8_t>(k), k == 'c' || k == 'g' ? 2500 : 100);
+    q.Press(13);
+    q.Press(' ');  // the notice
+    q.Press(13).Press(' ').Press(' ');
+    ASSERT_TRUE(AttemptOn(q, s));
+    EXPECT_EQ(q.KeysLeft(), 0u);
+    ASSERT_EQ(s.weakSpots.size(), 2u);
+    EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
+    EXPECT_TRUE(q.EverShown("Cvičení ze slabých míst nelze uložit, výsledek je zapsán."));
+    EXPECT_EQ(ReadRaw("elsewhere.txt"), "not the pupil's\r\n");
+    std::filesystem::remove_all("Pisar_As.VX2");
+  }
+}
+
+TEST_F(ClassroomDriverTest, TwoSessionsOfOneSlotRecordTheLessonOnce) {
+  // Both began lesson 1 with no lesson passed; the first one's result is in.
+  AttemptState first = Fresh('D'), second = Fresh('D');
+  p.Press(13).Type(kLesson1Keys);
+  p.Press(13).Press(' ').Press(' ');
+  ASSERT_TRUE(Attempt(first));
+  const std::string afterFirst = ReadRaw("Pisar_A.VX2");
+  ASSERT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
+
+  RecordingPlatform q;
+  q.Press(13).Type(kLesson1Keys);
+  q.Press(' ');  // the notice
+  q.Press(13);   // the results; no verdict, ranking or hall of fame follow
+  ASSERT_TRUE(AttemptOn(q, second));
+  EXPECT_EQ(q.KeysLeft(), 0u);
+  EXPECT_TRUE(q.EverShown("VÝSLEDEK NEBYL ZAPSÁN"));
+  EXPECT_TRUE(q.EverShown("Záznam mezitím pokročil jinde"));
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), afterFirst);
+  EXPECT_FALSE(second.recordLost);
+}
+
+TEST_F(ClassroomDriverTest, ASlotDeletedOrRetakenMeanwhileGetsNoResult) {
+  struct Case {
+    const char* name;
+    const char* reason;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {"deleted", "Záznam písaře byl mezitím smazán.", [] { course_data::DeleteRecordFiles(".\\", 'A'); }},
+      {"retaken", "Pozici mezitím obsadil jiný písař.",
+       [] {
+         course_data::DeleteRecordFiles(".\\", 'A');
+         ASSERT_TRUE(course_data::CreateRecord("Pisar_A.VX2", "Petr", course_data::ScramblePassword("y"),
+                                               course_data::StartLine(2, 1, 26)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw("Pisar_A.VX2", record);
+    // The slot changes hands while the typist types the last line.
+    struct Meanwhile : RecordingPlatform {
+      uint8_t ReadKey() override {
+        if (KeysLeft() == 3 && change) std::exchange(change, nullptr)();
+        return RecordingPlatform::ReadKey();
+      }
+      std::function<void()> change;
+    } q;
+    q.change = c.meanwhile;
+    AttemptState s = Fresh('D');
+    q.Press(13).Type(kLesson1Keys);
+    q.Press(' ');  // the notice
+    q.Press(13);   // the results
+    ASSERT_TRUE(AttemptOn(q, s));
+    EXPECT_EQ(q.KeysLeft(), 0u);
+    const std::string now = Exists("Pisar_A.VX2") ? ReadRaw("Pisar_A.VX2") : "";
+    EXPECT_TRUE(q.EverShown(c.reason));
+    EXPECT_TRUE(now.empty() || course_data::ParseRecordText(now).lines.size() == 3u) << now;
+    EXPECT_FALSE(Exists("Pisar_As.VX2"));
+    EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+    EXPECT_TRUE(s.recordLost);
   }
 }
 
