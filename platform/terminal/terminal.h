@@ -9,7 +9,7 @@ namespace platform {
 // Runs program on the terminal of stdin/stdout and returns the exit code.
 // Without a terminal: a one-line message on stderr and exit code 1. The
 // terminal is restored on every way out (normal end, ProgramExit,
-// RunError, SIGINT/SIGTERM/SIGHUP, crash signals); afterwards the rows of
+// RunError, every signal that ends a process, crash signals); afterwards the rows of
 // the program's last screen (up to its last non-blank row) are printed on
 // the normal screen, or the one-line report of a run-time error.
 int RunInTerminal(const std::function<int(Platform&)>& program);

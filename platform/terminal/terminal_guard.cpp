@@ -13,10 +13,11 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// Their default action ends the process (with a core dump or without).
-constexpr int kFatalSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE,   SIGSTKFLT, SIGXCPU, SIGXFSZ,
-                                 SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,   SIGALRM};
+// Every signal whose default action ends the process (with a core dump
+// or without) and that is not the program's own fault; SIGALRM also
+// serves the grace timer, and the real-time signals join them.
+constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGSTKFLT,
+                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,   SIGIO,   SIGPWR,  SIGALRM};
 // Raised by the program's own fault: handled even where they were ignored.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
@@ -126,7 +127,7 @@ extern "C" void OnAlarm(int sig) {
     SayWhy(end);
     _exit(128 + end);
   }
-  DieBy(sig);
+  OnEnd(sig);  // an alarm from elsewhere ends the program like any other
 }
 
 extern "C" void OnStop(int) {
@@ -211,9 +212,8 @@ TerminalGuard::TerminalGuard(int modeFd, const termios& saved, int outFd, std::s
   for (int sig = 1; sig < NSIG; ++sig) g.lines[sig].Set(SignalLine(sig) + "\n");
   if (endSignals == EndSignals::Queue && pipe2(g.pipe, O_CLOEXEC | O_NONBLOCK) != 0) g.pipe[0] = g.pipe[1] = -1;
 
-  for (int sig : kEndSignals) Install(sig, OnEnd, false);
-  for (int sig : kFatalSignals) Install(sig, sig == SIGALRM ? OnAlarm : OnFatal, false);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal, false);
+  for (int sig : kEndSignals) Install(sig, sig == SIGALRM ? OnAlarm : OnEnd, false);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEnd, false);
   for (int sig : kCrashSignals) Install(sig, OnFatal, true);
   Install(SIGTSTP, OnStop, false);
   Install(SIGCONT, OnContinue, true);

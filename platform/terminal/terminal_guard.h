@@ -10,13 +10,16 @@
 
 namespace platform::terminal {
 
-// What SIGINT, SIGTERM and SIGHUP do while the guard holds the terminal.
+// What the signals that end a process do while the guard holds the
+// terminal: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+// SIGUSR2, the real-time ones and the rest whose default is to end it (a
+// crash signal always gives the terminal back and ends at once).
 enum class EndSignals {
   // Give the terminal back and end by the signal at once (a prompt that
   // waits for one key).
   Die,
   // Go into the signal pipe, for the program's next wait to end it in
-  // order; a program that does not reach a wait within kEndGraceS (busy,
+  // order (so what was typed is kept); a program that does not reach a wait within kEndGraceS (busy,
   // or blocked opening a file) is ended from the handler with exit code
   // 128 + signal, after the terminal is given back. SIGWINCH and SIGCONT
   // go into the pipe too.

@@ -119,8 +119,8 @@ void TerminalPlatform::HandleSignals() {
         Invalidate();
         noticeShown_ = false;
         resized_ = true;
-      } else if (sig == SIGINT || sig == SIGTERM || sig == SIGHUP) {
-        if (endWith == 0) endWith = sig;
+      } else if (endWith == 0) {
+        endWith = sig;  // every other signal in the pipe ends the program
       }
     }
     if (endWith) {

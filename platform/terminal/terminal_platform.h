@@ -28,8 +28,9 @@ class TerminalPlatform : public Platform {
   static constexpr int kFrameGapMs = 16;
 
   // inFd/outFd: the terminal, already in raw mode. signalFd: the read end
-  // of the signal pipe (-1: none); SIGINT, SIGTERM and SIGHUP read from it
-  // end the program with ProgramExit{128 + signal} and a line naming it.
+  // of the signal pipe (-1: none); a signal read from it other than
+  // SIGWINCH and SIGCONT ends the program with ProgramExit{128 + signal}
+  // and a line naming it.
   TerminalPlatform(int inFd, int outFd, ColourMode mode, int signalFd = -1);
 
   bool KeyPressed() override;

@@ -52,9 +52,10 @@ class DriverTest : public TempDirTest {
     return s;
   }
 
-  // Runs one attempt; false when the script ran out first.
-  bool Attempt(AttemptState& s) {
-    AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+  // Runs one attempt on q (the fixture's platform unless given); false
+  // when the script ran out first.
+  bool AttemptOn(platform::HeadlessPlatform& q, AttemptState& s) {
+    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
     try {
       attempt::RunAttempt(s, env, screens);
     } catch (const platform::ScriptExhausted&) {
@@ -62,6 +63,7 @@ class DriverTest : public TempDirTest {
     }
     return true;
   }
+  bool Attempt(AttemptState& s) { return AttemptOn(p, s); }
 
   // The first wait whose screen shows text, or -1.
   int FirstWaitShowing(const std::string& utf8) const {
@@ -363,16 +365,6 @@ class ClassroomDriverTest : public DriverTest {
     int collisions = 0;
     std::function<void()> onCollision;
   };
-
-  bool AttemptOn(platform::HeadlessPlatform& q, AttemptState& s) {
-    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
-    try {
-      attempt::RunAttempt(s, env, screens);
-    } catch (const platform::ScriptExhausted&) {
-      return false;
-    }
-    return true;
-  }
 
   // An attempt broken off with Esc after the first line of lesson 1.
   void InterruptAfterLineOne() {

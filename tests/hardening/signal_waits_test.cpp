@@ -1,10 +1,12 @@
 // The real tutor in a real terminal (tmux), told to stop by SIGHUP,
 // SIGTERM or SIGINT at each kind of wait: start-up screens, login, menu,
-// typing and result screens. It ends with 128 + the signal, the terminal
-// is as it was before (line discipline, normal screen, cursor shown), and
-// a next-lesson attempt leaves its leftovers, so nothing typed is lost.
+// typing and result screens, and by every other signal that ends a
+// process mid-lesson. It ends with 128 + the signal, the terminal is as it
+// was before (line discipline, normal screen, cursor shown), and a
+// next-lesson attempt leaves its leftovers, so nothing typed is lost.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 
 #include <chrono>
 #include <filesystem>
@@ -118,14 +120,19 @@ TEST_P(SignalAtWait, EndsWithTheTerminalRestored) {
   }
 }
 
+std::string TestName(const ::testing::TestParamInfo<SignalAtWait::ParamType>& run) {
+  return std::string(WaitName(std::get<0>(run.param))) + "_SIG" + sigabbrev_np(std::get<1>(run.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWait, SignalAtWait,
                          ::testing::Combine(::testing::Values(Wait::kStartUp, Wait::kLogin, Wait::kMenu,
                                                               Wait::kTyping, Wait::kResults),
                                             ::testing::Values(SIGHUP, SIGTERM, SIGINT)),
-                         [](const ::testing::TestParamInfo<SignalAtWait::ParamType>& run) {
-                           const int sig = std::get<1>(run.param);
-                           return std::string(WaitName(std::get<0>(run.param))) +
-                                  (sig == SIGHUP ? "_SIGHUP" : sig == SIGTERM ? "_SIGTERM" : "_SIGINT");
-                         });
+                         TestName);
+
+INSTANTIATE_TEST_SUITE_P(MidLesson, SignalAtWait,
+                         ::testing::Combine(::testing::Values(Wait::kTyping),
+                                            ::testing::Values(SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2)),
+                         TestName);
 
 }  // namespace
