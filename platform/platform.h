@@ -45,6 +45,9 @@ class Platform {
   // Speaker.
   virtual void Sound(int hz) = 0;
   virtual void NoSound() = 0;
+  // The program will sound: a back end with a real sound device opens it
+  // now, so that the first tone is not held up by it.
+  virtual void PrepareSound() {}
 
   // Video mode 3: adapter defaults and an empty screen.
   void SetTextMode3() {

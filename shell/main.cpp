@@ -1,5 +1,6 @@
 // tutor: the typing course in the terminal.
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,18 @@ int main(int argc, char** argv) {
     const std::string courseDir = shell::InstalledCourseDir(VX_SHARE_FROM_BIN, VX_SOURCE_DATA_DIR);
     return *shell::RunClassSetup(std::vector<std::string>(argv + 1, argv + argc), courseDir, stdout, stderr);
   }
+  std::vector<std::string> given(argv + 1, argv + argc);
+  platform::TerminalOptions options;
+  if (const std::optional<std::string> error =
+          shell::TakeSoundOptions(given, options.sound, std::getenv("VX_ZVUK"), std::getenv("VX_HLASITOST"))) {
+    std::fputs(error->c_str(), stderr);
+    return 1;
+  }
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(platform::Cp(argv[i]));
+  for (const std::string& arg : given) args.push_back(platform::Cp(arg));
   if (const std::optional<std::string> answer = shell::CommandLineAnswer(args)) {
     std::fputs(answer->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  return platform::RunInTerminal([&args](platform::Platform& p) { return shell::TutorProgram(p, args); });
+  return platform::RunInTerminal([&args](platform::Platform& p) { return shell::TutorProgram(p, args); }, options);
 }

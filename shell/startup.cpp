@@ -103,6 +103,40 @@ void ParseCommandLine(Tutor& t, const std::vector<std::string>& args) {
   start.Return();
 }
 
+std::optional<std::string> TakeSoundOptions(std::vector<std::string>& args, platform::sound::SoundOptions& options,
+                                            const char* envWish, const char* envVolume) {
+  const auto take = [&options](std::string_view name, const std::string& value) -> std::optional<std::string> {
+    if (name == "zvuk") {
+      const std::optional<platform::sound::SoundWish> wish = platform::sound::ParseSoundWish(value);
+      if (!wish) return "tutor: zvuk \"" + value + "\" neznám (auto, zvonek, tony)\n";
+      options.wish = *wish;
+    } else if (!platform::sound::ParseVolume(value, options.volumePercent)) {
+      return "tutor: hlasitost \"" + value + "\" není číslo 0 až 100\n";
+    }
+    return std::nullopt;
+  };
+  if (envWish) {
+    if (auto error = take("zvuk", envWish)) return error;
+  }
+  if (envVolume) {
+    if (auto error = take("hlasitost", envVolume)) return error;
+  }
+  for (auto it = args.begin(); it != args.end();) {
+    std::optional<std::string> error;
+    if (it->rfind("--zvuk=", 0) == 0) {
+      error = take("zvuk", it->substr(7));
+    } else if (it->rfind("--hlasitost=", 0) == 0) {
+      error = take("hlasitost", it->substr(12));
+    } else {
+      ++it;
+      continue;
+    }
+    if (error) return error;
+    it = args.erase(it);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
@@ -115,6 +149,9 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
              "            písařů); několik jmen vede hlouběji, bez jména platí aktuální\n"
              "            adresář\n"
              "  ...NOTEST parametr končící na NOTEST vynechá test hardwaru\n"
+             "  --zvuk=auto|zvonek|tony   tóny zvukovým serverem, nebo zvonek terminálu\n"
+             "            (auto: tóny na vlastním počítači, zvonek přes SSH; též VX_ZVUK)\n"
+             "  --hlasitost=N   hlasitost tónů 0 až 100 (výchozí 30; též VX_HLASITOST)\n"
              "  --help    tento text      --version  verze programu\n"
              "\n"
              "Klávesy: Esc opustí činnost, Ctrl+Backspace ukončí program kdykoli.\n"

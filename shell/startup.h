@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound/sound_choice.h"
 #include "shell/tutor.h"
 
 namespace shell {
@@ -18,6 +19,13 @@ void ParseCommandLine(Tutor& t, const std::vector<std::string>& args);
 // What to print instead of starting for "--help" (or "-h") and
 // "--version" among the parameters (UTF-8); nothing for a course run.
 std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& args);
+
+// Takes "--zvuk=auto|zvonek|tony" and "--hlasitost=N" (0-100) out of the
+// parameters (UTF-8); envWish and envVolume (VX_ZVUK, VX_HLASITOST; null
+// when unset) count as if given first. Returns the message for a value
+// it cannot use.
+std::optional<std::string> TakeSoundOptions(std::vector<std::string>& args, platform::sound::SoundOptions& options,
+                                            const char* envWish, const char* envVolume);
 
 // The line shown when a symlinked Setup.VX2 lacks lines and is used as
 // it is (with the defaults for what is missing).

@@ -43,7 +43,7 @@ void PrintLine(FILE* to, const std::string& line) {
 
 }  // namespace
 
-int RunInTerminal(const std::function<int(Platform&)>& program) {
+int RunInTerminal(const std::function<int(Platform&)>& program, const TerminalOptions& options) {
   termios saved{};
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) {
     std::fprintf(stderr, "%s: needs a terminal (stdin and stdout)\n", program_invocation_short_name);
@@ -64,6 +64,7 @@ int RunInTerminal(const std::function<int(Platform&)>& program) {
     guard.Enter(RawMode(saved), kEnter);
     terminal::TerminalPlatform p(STDIN_FILENO, STDOUT_FILENO, kind.colours, guard.SignalFd());
     p.SetErasesInColour(kind.erasesInColour);
+    p.SetSoundOptions(options.sound);
     try {
       exitCode = program(p);
     } catch (const ProgramExit& e) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/platform.h"
+#include "platform/sound/sound_choice.h"
 
 namespace platform {
 
@@ -12,6 +13,9 @@ namespace platform {
 // RunError, every signal that ends a process, crash signals); afterwards the rows of
 // the program's last screen (up to its last non-blank row) are printed on
 // the normal screen, or the one-line report of a run-time error.
-int RunInTerminal(const std::function<int(Platform&)>& program);
+struct TerminalOptions {
+  sound::SoundOptions sound;
+};
+int RunInTerminal(const std::function<int(Platform&)>& program, const TerminalOptions& options = {});
 
 }  // namespace platform

@@ -284,8 +284,27 @@ void TerminalPlatform::RingBells() {
   Ring();
 }
 
+void TerminalPlatform::PrepareSound() {
+  if (soundPrepared_) return;
+  soundPrepared_ = true;
+  const sound::SoundRoute route = sound::ChooseRoute(soundOptions_.wish, sound::CurrentSituation());
+  if (route == sound::SoundRoute::Bell) return;
+  if (std::unique_ptr<sound::SoundSink> sink = sound::OpenSink(route))
+    tones_ = std::make_unique<sound::TonePlayer>(std::move(sink), soundOptions_.volumePercent);
+}
+
 void TerminalPlatform::Sound(int hz) {
-  if (hz > 0) Ring();
+  PrepareSound();
+  if (tones_ && tones_->Failed()) tones_.reset();
+  if (tones_) {
+    tones_->Tone(hz);
+  } else if (hz > 0) {
+    Ring();
+  }
+}
+
+void TerminalPlatform::NoSound() {
+  if (tones_) tones_->Tone(0);
 }
 
 void TerminalPlatform::Flush() {

@@ -4,10 +4,13 @@
 // signal numbers they write into a pipe.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/sound/sound_choice.h"
+#include "platform/sound/tone_player.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/key_decoder.h"
 
@@ -21,7 +24,8 @@ class TerminalPlatform : public Platform {
  public:
   // A lone ESC is the Esc key once this long passes without another byte.
   static constexpr int kEscTimeoutMs = 30;
-  // The terminal bell rings at most this often (Sound has no tone here).
+  // The terminal bell rings at most this often, where it stands in for
+  // the tones.
   static constexpr int kBellGapMs = 300;
   // During pauses a frame is composed at most this often (about 60 a
   // second); before a wait for a key it goes out at once.
@@ -40,7 +44,10 @@ class TerminalPlatform : public Platform {
   Date Today() override;
   void Delay(int ms) override;
   void Sound(int hz) override;
-  void NoSound() override {}
+  void NoSound() override;
+  void PrepareSound() override;
+  // How tones are to be played; read by PrepareSound.
+  void SetSoundOptions(const sound::SoundOptions& options) { soundOptions_ = options; }
   void Flush() override;
   // The window's size as last read; every mode this back end draws in is colour.
   DisplayCaps Display() override { return {term_.cols, term_.rows, true}; }
@@ -84,6 +91,9 @@ class TerminalPlatform : public Platform {
   int64_t lastInputMs_ = 0;
   int64_t lastBellMs_ = -kBellGapMs;
   int bellsSeen_ = 0;
+  sound::SoundOptions soundOptions_;
+  bool soundPrepared_ = false;
+  std::unique_ptr<sound::TonePlayer> tones_;  // null: the bell serves
   TermState term_;
   bool noticeShown_ = false;
   bool resized_ = false;  // a SIGWINCH or SIGCONT was taken

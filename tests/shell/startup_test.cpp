@@ -394,6 +394,31 @@ TEST(CommandLine, HelpAndVersionAreAnsweredWithoutStarting) {
   EXPECT_FALSE(shell::CommandLineAnswer({}));
 }
 
+TEST(CommandLine, SoundOptionsAreTakenOutOfTheParametersAndTheEnvironment) {
+  using platform::sound::SoundWish;
+  std::vector<std::string> args = {"DATA", "--zvuk=tony", "NOTEST", "--hlasitost=55"};
+  platform::sound::SoundOptions options;
+  EXPECT_FALSE(shell::TakeSoundOptions(args, options, "zvonek", "10"));
+  EXPECT_EQ(args, (std::vector<std::string>{"DATA", "NOTEST"}));
+  EXPECT_EQ(options.wish, SoundWish::Tones);  // the command line over the environment
+  EXPECT_EQ(options.volumePercent, 55);
+
+  std::vector<std::string> none = {"DATA"};
+  platform::sound::SoundOptions defaults;
+  EXPECT_FALSE(shell::TakeSoundOptions(none, defaults, nullptr, nullptr));
+  EXPECT_EQ(defaults.wish, SoundWish::Auto);
+  EXPECT_EQ(defaults.volumePercent, 30);
+
+  for (const auto& [arg, env] : {std::pair<const char*, const char*>{"--zvuk=hlasite", nullptr},
+                                 {"--hlasitost=150", nullptr}, {"DATA", "piskot"}}) {
+    std::vector<std::string> bad = {arg};
+    platform::sound::SoundOptions o;
+    const auto error = shell::TakeSoundOptions(bad, o, env, nullptr);
+    ASSERT_TRUE(error) << arg;
+    EXPECT_EQ(error->rfind("tutor: ", 0), 0u) << *error;
+  }
+}
+
 #ifdef TUTOR_BINARY
 TEST(CommandLine, TheProgramPrintsItsHelpAndEndsWithZero) {
   const std::string command = std::string(TUTOR_BINARY) + " --help </dev/null 2>&1";
