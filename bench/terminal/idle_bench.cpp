@@ -15,8 +15,12 @@ namespace {
 
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; }
 
+// range(1) = 1: the metronome beats meanwhile, once every 971 ms for 59
+// ms, through the sound server where one runs (else the bell), as a
+// lesson's key wait does.
 void BM_IdleWaitForKey(benchmark::State& state) {
   const int waitMs = static_cast<int>(state.range(0));
+  const bool metronome = state.range(1) != 0;
   rusage usage{};
   double wallMs = 0;
   for (auto _ : state) {
@@ -27,10 +31,27 @@ void BM_IdleWaitForKey(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) {
-      _exit(platform::RunInTerminal([waitMs](platform::Platform& p) {
-        p.screen.Write("waiting");
-        return p.WaitForKey(waitMs) ? 1 : 0;
-      }));
+      if (!metronome) {
+        _exit(platform::RunInTerminal([waitMs](platform::Platform& p) {
+          p.screen.Write("waiting");
+          return p.WaitForKey(waitMs) ? 1 : 0;
+        }));
+      }
+      platform::TerminalOptions options;
+      options.sound.wish = platform::sound::SoundWish::Tones;
+      _exit(platform::RunInTerminal(
+          [waitMs](platform::Platform& p) {
+            p.screen.Write("waiting");
+            p.PrepareSound();
+            for (int at = 0; at + 971 <= waitMs; at += 971) {
+              p.Sound(75);
+              if (p.WaitForKey(59)) return 1;
+              p.NoSound();
+              if (p.WaitForKey(971 - 59)) return 1;
+            }
+            return 0;
+          },
+          options));
     }
     // Play the terminal: take what it draws, type nothing.
     char buf[4096];
@@ -48,6 +69,6 @@ void BM_IdleWaitForKey(benchmark::State& state) {
   state.counters["sys_cpu_ms"] = Ms(usage.ru_stime);
   state.counters["voluntary_switches"] = static_cast<double>(usage.ru_nvcsw);
 }
-BENCHMARK(BM_IdleWaitForKey)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWaitForKey)->Args({10000, 0})->Args({10000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

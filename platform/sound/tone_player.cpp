@@ -25,7 +25,7 @@ int64_t NowUs() {
 
 // The device's buffer: well below the player's lead.
 constexpr int kBufferMs = 20;
-constexpr size_t kBlock = kSampleRate / 200;  // 5 ms
+constexpr size_t kBlock = kSampleRate / 100;  // 10 ms
 
 // A shared library loaded at run time, so that the programs start and
 // keep the bell on a machine without it.
