@@ -57,10 +57,10 @@ class PulseSink : public SoundSink {
         !sink->lib_.Get("pa_simple_write", sink->write_) || !sink->lib_.Get("pa_simple_drain", sink->drain_) ||
         !sink->lib_.Get("pa_simple_free", sink->free_))
       return nullptr;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = kSampleRate;
-    spec.channels = 1;
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = kSampleRate;
+    format.channels = 1;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = kSampleRate * 2 * kBufferMs / 1000;
@@ -68,7 +68,7 @@ class PulseSink : public SoundSink {
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = static_cast<uint32_t>(-1);
     int error = 0;
-    sink->stream_ = sink->new_(nullptr, "Vortaxa II", PA_STREAM_PLAYBACK, nullptr, "metronom a chyby", &spec,
+    sink->stream_ = sink->new_(nullptr, "Vortaxa II", PA_STREAM_PLAYBACK, nullptr, "metronom a chyby", &format,
                                nullptr, &attr, &error);
     if (!sink->stream_) return nullptr;
     return sink;
