@@ -176,7 +176,8 @@ int RunBarvitko(platform::Platform& p) {
   p.video.cursorVisible = false;
   PrepareSetupFile();
   DrawTestCard(p);
-  const ColourValues readValues = ReadColourValues();
+  const ColourLine read = ReadColourLine();
+  const ColourValues& readValues = read.values;
   ColourValues current = readValues;
   ShowValues(p, 5, readValues);
   ShowValues(p, 6, current);
@@ -200,7 +201,7 @@ int RunBarvitko(platform::Platform& p) {
       last = ends ? (key == 13 ? KeyResult::Save : KeyResult::Abort) : KeyResult::Ignored;
     }
   }
-  if (last == KeyResult::Save) SaveColourValues(current);
+  if (last == KeyResult::Save) SaveColourValues(current, read);
 
   s.SetTextAttr(0x07);
   s.ClrScr();

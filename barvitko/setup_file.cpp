@@ -7,6 +7,7 @@
 #include "course_data/configuration.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
+#include "platform/pascal_val.h"
 #include "platform/text_lines.h"
 
 namespace barvitko {
@@ -59,22 +60,31 @@ void PrepareSetupFile() {
   if (Completed(bytes) != bytes) Check(dos::TryChangeFileContent(kSetupName, kTempName, Completed), "Complete");
 }
 
-ColourValues ReadColourValues() {
+ColourLine ReadColourLine() {
   dos::TextFile file(kSetupName);
   file.Reset();
   for (int line = 1; line < kColourLine; ++line) file.ReadLn();
-  ColourValues values{};
-  // A palette register holds six bits: the value is what the screen shows.
-  for (uint8_t& v : values) v = static_cast<uint8_t>(file.ReadInt() & 63);
+  ColourLine read;
+  for (size_t i = 0; i < read.values.size(); ++i) {
+    read.texts[i] = file.ReadIntText();
+    int64_t value = 0;
+    platform::dos::ParseInteger(read.texts[i], value);
+    // A palette register holds six bits: the value is what the screen shows.
+    read.values[i] = static_cast<uint8_t>(value & 63);
+  }
   file.Close();
-  return values;
+  return read;
 }
 
-std::string WithColourLine(const std::string& bytes, const ColourValues& values) {
+std::string WithColourLine(const std::string& bytes, const ColourValues& values, const ColourLine& read) {
   std::vector<std::string> lines = platform::SplitTextLines(bytes).lines;
   if (lines.size() < static_cast<size_t>(kColourLine)) lines.resize(kColourLine);
   std::string colour;
-  for (uint8_t v : values) colour += std::to_string(v) + " ";
+  for (size_t i = 0; i < values.size(); ++i) {
+    // What nobody changed stays as the file had it, also beyond 0-63.
+    const bool kept = !read.texts[i].empty() && read.values[i] == values[i];
+    colour += (kept ? read.texts[i] : std::to_string(values[i])) + " ";
+  }
   lines[kColourLine - 1] = colour;
   lines.resize(std::min(lines.size(), static_cast<size_t>(kSetupLines)));
   std::string out;
@@ -82,9 +92,10 @@ std::string WithColourLine(const std::string& bytes, const ColourValues& values)
   return out;
 }
 
-void SaveColourValues(const ColourValues& values) {
-  Check(dos::TryChangeFileContent(kSetupName, kTempName,
-                                  [&values](const std::string& old) { return WithColourLine(old, values); }),
+void SaveColourValues(const ColourValues& values, const ColourLine& read) {
+  Check(dos::TryChangeFileContent(
+            kSetupName, kTempName,
+            [&values, &read](const std::string& old) { return WithColourLine(old, values, read); }),
         "Save");
 }
 

@@ -27,15 +27,23 @@ std::string Completed(const std::string& bytes);
 // it; afterwards it has at least 16 lines. A failure is a RunError.
 void PrepareSetupFile();
 
-// The six values of line 10 (each taken as a palette value, 0-63). A
-// line 10 that does not hold six numbers is RunError 106.
-ColourValues ReadColourValues();
+// Line 10 as read: the six values, each taken as a palette value (0-63)
+// for the screen, and each number as it stands in the file.
+struct ColourLine {
+  ColourValues values{};
+  std::array<std::string, 6> texts;
+};
+
+// Line 10 of "setup.VX2". A line 10 that does not hold six numbers is
+// RunError 106.
+ColourLine ReadColourLine();
 
 // Lines 1-9 as they are, line 10 with the values, the lines after it, at
-// most 16 lines in all, each ended by CR LF.
-std::string WithColourLine(const std::string& bytes, const ColourValues& values);
+// most 16 lines in all, each ended by CR LF. A value equal to the one read
+// is written as it stood (a 70 stays 70, though the screen showed 06).
+std::string WithColourLine(const std::string& bytes, const ColourValues& values, const ColourLine& read = {});
 
 // Writes line 10 through a temporary file renamed over the old one.
-void SaveColourValues(const ColourValues& values);
+void SaveColourValues(const ColourValues& values, const ColourLine& read = {});
 
 }  // namespace barvitko

@@ -171,6 +171,9 @@ class TextFile {
   // Numbers: skip blanks, tabs and line ends, read a token up to the next
   // blank or line end. Not a number: RunError 106. At Eof: 0.
   int64_t ReadInt();
+  // As ReadInt, but the number as it stands in the file ("" at Eof), for a
+  // writer that keeps what it does not change.
+  std::string ReadIntText();
   double ReadReal();
 
   // Writing (CP852 bytes).

@@ -285,12 +285,18 @@ uint8_t TextFile::ReadChar() {
 }
 
 int64_t TextFile::ReadInt() {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Read", path_);
-  const std::string token = impl_->Token(path_);
-  if (token.empty()) return 0;
+  const std::string token = ReadIntText();
   int64_t value = 0;
-  if (!ParseInteger(token, value)) Fail(kInvalidNumber, "Read", path_);
+  if (!token.empty()) ParseInteger(token, value);
   return value;
+}
+
+std::string TextFile::ReadIntText() {
+  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Read", path_);
+  std::string token = impl_->Token(path_);
+  int64_t value = 0;
+  if (!token.empty() && !ParseInteger(token, value)) Fail(kInvalidNumber, "Read", path_);
+  return token;
 }
 
 double TextFile::ReadReal() {

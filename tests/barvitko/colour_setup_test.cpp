@@ -129,6 +129,19 @@ TEST_F(ColourSetupTest, EnterSavesLine10AndLeavesTheAdapterAsModeSetLeavesIt) {
   EXPECT_EQ(Names("."), std::vector<std::string>{"setup.VX2"});
 }
 
+TEST_F(ColourSetupTest, ValuesNobodyTouchedAreSavedAsTheyStood) {
+  WriteRaw("setup.VX2", SetupText("70 56 -1 0 60 4"));
+  p.Extended(kF2).Press(13);
+  EXPECT_EQ(Run().exitCode, 0);
+  EXPECT_EQ(ReadRaw("setup.VX2"), SetupText("70 57 -1 0 60 4 "));
+
+  // On the screen they are what the palette makes of them.
+  platform::HeadlessPlatform q;
+  EXPECT_TRUE(platform::RunHeadless(q, [](platform::Platform& m) { return barvitko::RunBarvitko(m); }).scriptExhausted);
+  EXPECT_EQ(q.TextAt(6, 5, 26), "original 06 57 63 00 60 04");
+  EXPECT_EQ(q.video.palette[7], 6);
+}
+
 TEST_F(ColourSetupTest, EscLeavesTheFileByteForByte) {
   const std::string odd = SetupText("7  56 63 0 60 4") + "extra\n\x1A" "tail";
   WriteRaw("setup.VX2", odd);

@@ -54,7 +54,7 @@ class SetupFileTest : public TempDirTest {};
 TEST_F(SetupFileTest, AMissingFileIsCreatedWithTheDefaults) {
   barvitko::PrepareSetupFile();
   EXPECT_EQ(ReadRaw("setup.VX2"), Defaults(0, 16));
-  EXPECT_EQ(barvitko::ReadColourValues(), (barvitko::ColourValues{7, 56, 63, 0, 60, 4}));
+  EXPECT_EQ(barvitko::ReadColourLine().values, (barvitko::ColourValues{7, 56, 63, 0, 60, 4}));
   EXPECT_EQ(Names("."), std::vector<std::string>{"setup.VX2"});
 }
 
@@ -68,14 +68,34 @@ TEST_F(SetupFileTest, AnExistingFileIsFoundWhateverItsCase) {
 TEST_F(SetupFileTest, Line10WithoutSixNumbersIsRunError106) {
   WriteRaw("setup.VX2", Defaults(0, 9) + "7 56 x 0 60 4\r\n" + Defaults(10, 16));
   barvitko::PrepareSetupFile();
-  EXPECT_EQ(RunErrorOf([] { barvitko::ReadColourValues(); }), 106);
+  EXPECT_EQ(RunErrorOf([] { barvitko::ReadColourLine().values; }), 106);
   WriteRaw("setup.VX2", Defaults(0, 9) + "7 56 63\r\n" + Defaults(10, 16));
-  EXPECT_EQ(RunErrorOf([] { barvitko::ReadColourValues(); }), 106);
+  EXPECT_EQ(RunErrorOf([] { barvitko::ReadColourLine().values; }), 106);
 }
 
 TEST_F(SetupFileTest, ValuesAreTakenAsPaletteValues) {
   WriteRaw("setup.VX2", Defaults(0, 9) + "71 56 63 0 60 4\r\n" + Defaults(10, 16));
-  EXPECT_EQ(barvitko::ReadColourValues()[0], 71 & 63);
+  EXPECT_EQ(barvitko::ReadColourLine().values[0], 71 & 63);
+}
+
+// Values outside 0-63 show as the palette takes them, but are written back
+// as they stood unless changed.
+TEST(WithColourLine, KeepsEachValueThatWasNotChangedAsItStood) {
+  const std::string file = Defaults(0, 9) + "70  56 -1 0 $3C 4\r\n" + Defaults(10, 16);
+  barvitko::ColourLine read;
+  read.values = {6, 56, 63, 0, 60, 4};
+  read.texts = {"70", "56", "-1", "0", "$3C", "4"};
+  const struct {
+    barvitko::ColourValues saved;
+    const char* line;
+  } cases[] = {
+      {{6, 56, 63, 0, 60, 4}, "70 56 -1 0 $3C 4 "},  // nothing changed
+      {{6, 57, 63, 0, 60, 4}, "70 57 -1 0 $3C 4 "},  // dark grey raised
+      {{7, 56, 62, 0, 61, 4}, "7 56 62 0 61 4 "},    // the odd ones edited
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(barvitko::WithColourLine(file, c.saved, read), Defaults(0, 9) + c.line + "\r\n" + Defaults(10, 16))
+        << c.line;
 }
 
 TEST_F(SetupFileTest, SavingReplacesTheFileAndKeepsItsMode) {
@@ -94,7 +114,7 @@ TEST_F(SetupFileTest, AReadOnlyFileIsReadButNotSaved) {
   WriteRaw("setup.VX2", Defaults(0, 16));
   chmod("setup.VX2", 0444);
   barvitko::PrepareSetupFile();
-  EXPECT_EQ(barvitko::ReadColourValues()[1], 56);
+  EXPECT_EQ(barvitko::ReadColourLine().values[1], 56);
   EXPECT_EQ(RunErrorOf([] { barvitko::SaveColourValues({1, 2, 3, 4, 5, 6}); }), 5);
   EXPECT_EQ(ReadRaw("setup.VX2"), Defaults(0, 16));
 }
