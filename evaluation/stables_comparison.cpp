@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "course_data/stables.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/pascal_format.h"
@@ -54,14 +53,8 @@ void ShowStablesComparison(platform::Platform& p, course_data::ExerciseProgress&
     WriteAt(s, 70, row, platform::IntStr(stable.pointsPerLesson, 3));
     s.TextColor(8);
   }
-  // The stables that could not be visited, unranked, while rows are left.
-  for (size_t i = 0; i < comparison.unreachable.size() && row <= 4 + kMaxStables; ++i, ++row) {
-    const std::string& line = comparison.unreachable[i];
-    const std::string name = course_data::StableName(line);
-    WriteAt(s, 4, row, "   ");
-    WriteAt(s, 8, row, name.empty() ? course_data::StableDirectory(line) : name);
-    WriteAt(s, 45, row, platform::Cp("adresář nelze otevřít"));
-  }
+  // A stable whose directory cannot be entered is left out here; the
+  // class report names it for the teacher.
   kit::ParkCursor(p);
   kit::WaitKey(p);
 }

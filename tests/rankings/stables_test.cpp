@@ -126,13 +126,14 @@ TEST_F(StablesTest, StablesThatCannotBeEnteredAreNotRanked) {
 
   ShowScreen("");
   ExpectLine(5, " 1.", "Tady", " 1", "  1", "100");
-  // Unranked, without a place.
-  for (const auto& [row, name] : {std::pair{6, "Duch"}, {7, "SAMOTA"}, {8, "Venku"}}) {
-    EXPECT_EQ(Text(4, row, 4), "    ") << row;
-    EXPECT_EQ(Text(8, row, 7), (name + std::string(7, ' ')).substr(0, 7)) << row;
-    EXPECT_EQ(Text(45, row, 22), "adresář nelze otevřít ") << row;
+  // Left out of the screen (the class report names them): the places
+  // below stay empty.
+  for (int row = 6; row <= 8; ++row) {
+    EXPECT_EQ(Text(4, row, 4), " " + std::to_string(row - 4) + ". ") << row;
+    EXPECT_EQ(Text(8, row, 71), std::string(71, ' ')) << row;
   }
-  EXPECT_EQ(Text(4, 9, 3), " 5.");
+  EXPECT_EQ(p.ScreenText().find("Duch"), std::string::npos) << p.ScreenText();
+  EXPECT_EQ(p.ScreenText().find("nelze"), std::string::npos) << p.ScreenText();
   EXPECT_EQ(fs::current_path(), root_ / "start");
 }
 
