@@ -129,6 +129,7 @@ const std::array<std::string, 16>& DefaultSetupLines() {
 
 bool StablesListed() {
   TextFile file("staje.vx2");
+  file.RefuseLinks();
   if (file.TryReset() != 0) return false;
   bool listed = false;
   if (!file.Eof()) {

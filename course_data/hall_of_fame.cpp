@@ -57,6 +57,28 @@ int HallOfFamePlace(const HallOfFameList& list, int64_t total) {
   return list[kHallOfFamePlaces - 1].holderScore < total ? kHallOfFamePlaces : kOutsideHallOfFame;
 }
 
+int HallOfFameEntryPlace(const HallOfFameList& list, std::string_view name, int64_t total) {
+  const HallOfFameEntry wanted{std::string(name.substr(0, kHolderNameLength)), StoredScore(total)};
+  for (int place = 1; place <= kHallOfFamePlaces; ++place)
+    if (list[place - 1] == wanted) return place;
+  return 0;
+}
+
+bool HallOfFameWritable(std::string_view path) {
+  if (!platform::dos::MayCreateFilesBeside(path)) return false;
+  return !platform::dos::FileExists(path) || !platform::dos::IsReadOnly(path);
+}
+
+std::string SetAsideHallOfFame(std::string_view path) {
+  std::string aside = std::string(path) + ".poskozeny";
+  for (int n = 2; n < 100; ++n) {
+    if (platform::dos::TryRename(path, aside) == 0) return aside;
+    if (!platform::dos::FileExists(aside) && !platform::dos::IsSymlink(aside)) return {};
+    aside = std::string(path) + ".poskozeny." + std::to_string(n);
+  }
+  return {};
+}
+
 void EnterHallOfFame(HallOfFameList& list, int place, std::string_view name, int64_t total) {
   if (place < 1 || place > kHallOfFamePlaces) return;
   std::move_backward(list.begin() + (place - 1), list.end() - 1, list.end());
@@ -69,6 +91,7 @@ namespace {
 // whole records is the read error of a read past the end.
 int TryReadRecords(std::string_view path, uint8_t* bytes, size_t count) {
   RecordFile file(std::string(path), kHallOfFameEntryBytes);
+  file.RefuseLinks();
   if (const int code = file.TryResetReadOnly(); code != 0) return code;
   const size_t read = file.ReadSome(bytes, count);
   file.Close();
@@ -114,6 +137,7 @@ int TryEnterIntoHallOfFame(std::string_view path, std::string_view name, int64_t
     HallOfFameList list;
     for (int i = 0; i < kHallOfFamePlaces; ++i)
       list[i] = DecodeHallOfFameEntry(reinterpret_cast<const uint8_t*>(old.data()) + i * kHallOfFameEntryBytes);
+    if (HallOfFameEntryPlace(list, name, total) != 0) return old;
     EnterHallOfFame(list, HallOfFamePlace(list, total), name, total);
     return EncodeHallOfFame(list);
   };

@@ -51,12 +51,30 @@ void EnterHallOfFame(HallOfFameList& list, int place, std::string_view name, int
 
 // Reads the list; the file must hold 15 records. Returns the DOS error of
 // opening it (0 when read; kFileNotFound when it is missing; another
-// workstation replacing it is kLockedElsewhere). A file that opens but is
+// workstation replacing it is kLockedElsewhere; a symlink, never followed,
+// is kAccessDenied). A file that opens but is
 // shorter than 15 records is RunError 100, as a read past its end is.
 [[nodiscard]] int TryReadHallOfFame(std::string_view path, HallOfFameList& list);
 // Entry 1 only: the same errors, RunError 100 when the file holds no
 // whole record.
 [[nodiscard]] int TryReadHallOfFameLeader(std::string_view path, HallOfFameEntry& leader);
+
+// The place of an entry holding name (its first 9 characters) and total
+// as the file stores it; 0 when there is none. A deletion that ended
+// after entering the typist but before removing the record finds him here
+// when it runs again, and does not enter him twice.
+int HallOfFameEntryPlace(const HallOfFameList& list, std::string_view name, int64_t total);
+
+// Sets a hall of fame that cannot serve (cut short, or a link) aside
+// beside it, as path + ".poskozeny" (then ".poskozeny.2", ...), so that
+// the next look starts afresh with the default list, as a damaged index is
+// rebuilt. Returns the new name, empty when it could not be moved.
+std::string SetAsideHallOfFame(std::string_view path);
+
+// Whether this process could create or replace the file: write and search
+// permission in its directory (the replace renames), and a file that is
+// not read-only when there is one.
+bool HallOfFameWritable(std::string_view path);
 
 // Creates the file with the default list when there is none; a file made
 // meanwhile by another workstation is kept. RunError on other failures.
@@ -70,7 +88,8 @@ void CreateDefaultHallOfFame(std::string_view path);
 // Enters a deleted typist's total into the list as the file holds it at
 // the moment of writing: read, entered and replaced under the file's
 // exclusive lock, so that an entry another workstation made since this
-// one read the list is kept. Returns 0, or kLockedElsewhere (the caller
+// one read the list is kept. A typist already there (HallOfFameEntryPlace)
+// is not entered again. Returns 0, or kLockedElsewhere (the caller
 // retries); other failures, and a file shorter than 15 records, are
 // RunError.
 [[nodiscard]] int TryEnterIntoHallOfFame(std::string_view path, std::string_view name, int64_t total);

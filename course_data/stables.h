@@ -20,7 +20,8 @@ std::string StableDirectory(std::string_view line);
 std::string StableName(std::string_view line);
 
 // The lines of a stables file, each cut to maxLength characters. Throws
-// platform::RunError when the file cannot be read.
+// platform::RunError when the file cannot be read; a symlink is refused
+// (5), as it is for every file the classes share.
 std::vector<std::string> ReadStablesLines(std::string_view path, size_t maxLength);
 
 // The stables comparison and the start-up search visit the stables'

@@ -42,13 +42,37 @@ std::string Trimmed(std::string name) {
   return name;
 }
 
+// A hall of fame cut short, or a link in its place: this look ends with
+// its error, but the file is set aside and a fresh default list made, so
+// that the next one works; the error line says so.
+[[noreturn]] void SetAsideDamaged(int code) {
+  const std::string name(kHallOfFameFileName);
+  const std::string aside = course_data::SetAsideHallOfFame(name);
+  if (aside.empty()) throw platform::RunError(code, "Reset " + name);
+  course_data::CreateDefaultHallOfFame(name);
+  throw platform::RunError(code, "Reset " + name + platform::Cp(": poškozený soubor odložen jako ") + aside +
+                                     platform::Cp(", síň slávy začíná znovu"));
+}
+
 // The list of the file, made with the default list when there is none. A
 // workstation replacing the file right now is waited for.
-HallOfFameList ReadList(platform::Platform& p) {
+// Where the list cannot be created (a school directory the pupils may not
+// write, which the start-up has said), a look shows the default list; a
+// deletion, which must store, ends with the error and keeps the record.
+HallOfFameList ReadList(platform::Platform& p, bool mustStore) {
   HallOfFameList list;
   for (;;) {
-    int code = course_data::TryReadHallOfFame(kHallOfFameFileName, list);
+    int code = 0;
+    try {
+      code = course_data::TryReadHallOfFame(kHallOfFameFileName, list);
+    } catch (const platform::RunError& e) {
+      if (e.code() != platform::dos::kReadError) throw;
+      SetAsideDamaged(e.code());
+    }
+    if (code == platform::dos::kAccessDenied && platform::dos::IsSymlink(kHallOfFameFileName))
+      SetAsideDamaged(code);
     if (code == platform::dos::kFileNotFound) {
+      if (!mustStore && !course_data::HallOfFameWritable(kHallOfFameFileName)) return course_data::DefaultHallOfFame();
       course_data::CreateDefaultHallOfFame(kHallOfFameFileName);
       code = course_data::TryReadHallOfFame(kHallOfFameFileName, list);
     }
@@ -93,7 +117,7 @@ void DrawEntries(platform::TextScreen& s, const HallOfFameList& list, int newPla
 void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typistLetter, char lessonKind,
                     bool& retryFlag) {
   platform::TextScreen& s = p.screen;
-  HallOfFameList list = ReadList(p);
+  HallOfFameList list = ReadList(p, lessonKind == 'R');
   const HallOfFameEntry previousBest = list[0];
   s.FullWindow();
   s.ClrScr();
@@ -106,8 +130,10 @@ void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typist
   const std::string name = RecordName(record, false);
   const int64_t total = TypistTotal(record);
 
-  const int place = course_data::HallOfFamePlace(list, total);
-  course_data::EnterHallOfFame(list, place, name, total);
+  // A deletion run again after it had entered the typist shows that entry.
+  const int entered = lessonKind == 'R' ? course_data::HallOfFameEntryPlace(list, name, total) : 0;
+  const int place = entered != 0 ? entered : course_data::HallOfFamePlace(list, total);
+  if (entered == 0) course_data::EnterHallOfFame(list, place, name, total);
   DrawEntries(s, list, place);
   s.TextColor(15);
   PutName(s, 10, 22, previousBest.holderName);
@@ -157,7 +183,14 @@ void ShowStartupBest(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   s.TextColor(8);
   HallOfFameEntry leader;
-  if (course_data::TryReadHallOfFameLeader("hof.vx2", leader) != 0) {
+  int code = 0;
+  try {
+    code = course_data::TryReadHallOfFameLeader("hof.vx2", leader);
+  } catch (const platform::RunError& e) {
+    if (e.code() != platform::dos::kReadError) throw;
+    SetAsideDamaged(e.code());  // not even one record
+  }
+  if (code != 0) {
     WriteAt(s, 62, 22, " HOF: " + course_data::DefaultHallOfFame()[0].holderName);
   } else {
     const std::string lead = std::string((9 - leader.holderName.size()) / 2, ' ') + "HOF: ";

@@ -142,7 +142,9 @@ int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bo
       fd = f.Release();
       return 0;
     }
-    // Followed a symlink for reading: the name is not the file's, which is fine.
+    // Followed a symlink for reading: the name is not the file's, which is
+    // fine when the link is the teacher's, not a classmate's.
+    if (S_ISLNK(named.st_mode) && named.st_uid != 0 && named.st_uid != geteuid()) return kAccessDenied;
     if (!Writes(flags) && S_ISLNK(named.st_mode) && stat(hostPath.c_str(), &named) == 0 &&
         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
       fd = f.Release();
@@ -364,6 +366,10 @@ bool IsReadOnly(std::string_view dosPath) {
   struct stat st;
   if (host.empty() || stat(host.c_str(), &st) != 0) return false;
   return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool MayCreateFilesBeside(std::string_view dosPath) {
+  return faccessat(AT_FDCWD, HostDirOf(dosPath).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 int TryLockDirectory(std::string_view dosPath, UniqueFd& lock) {

@@ -17,8 +17,12 @@
 //
 // Only regular files are opened as data files: a directory, FIFO or
 // device where a file should be is error 5. Nothing is created, written
-// or appended to through a symlink (5); reading follows symlinks, so one
-// course or configuration may serve several classes.
+// or appended to through a symlink (5). Reading follows a symlink only
+// when it belongs to root or to the running user (a teacher's link that
+// lets one course or configuration serve several classes); a link that
+// anybody else planted is refused (5), so a pupil's link never shows
+// another user's file. A file opened with RefuseLinks() is never read
+// through a link at all.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -44,6 +48,9 @@ bool IsSymlink(std::string_view dosPath);
 // (DOS's read-only attribute, which even root respects), or none for this
 // process.
 bool IsReadOnly(std::string_view dosPath);
+// Whether this process may create, rename and erase names in the
+// directory of dosPath (write and search permission there).
+bool MayCreateFilesBeside(std::string_view dosPath);
 
 // Takes the lock a tool holds on a directory for the whole of a run that
 // rewrites files in it, so that a second run of a tool there meets it
@@ -148,6 +155,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
+  // Later opens never go through a symlink (error 5): for the files a
+  // class shares, which are nobody's to redirect.
+  void RefuseLinks() { refuseLinks_ = true; }
   [[nodiscard]] int TryReset();    // open an existing file for reading
   [[nodiscard]] int TryRewrite();  // create or empty a file for writing
   [[nodiscard]] int TryAppend();   // open an existing file for writing at its end
@@ -183,6 +193,7 @@ class TextFile {
  private:
   struct Impl;
   std::string path_;
+  bool refuseLinks_ = false;
   std::unique_ptr<Impl> impl_;
 };
 
@@ -194,6 +205,7 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
+  void RefuseLinks() { refuseLinks_ = true; }  // as TextFile's
   [[nodiscard]] int TryReset();          // existing file, read and write (FileMode 2)
   [[nodiscard]] int TryResetReadOnly();  // existing file, read only (FileMode 0)
   [[nodiscard]] int TryRewrite();        // create or empty, read and write
@@ -219,6 +231,7 @@ class RecordFile {
   struct Impl;
   std::string path_;
   size_t recordSize_;
+  bool refuseLinks_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -58,7 +58,8 @@ int RecordFile::TryReset() {
 
 int RecordFile::TryResetReadOnly() {
   impl_->CloseQuietly();
-  if (const int code = OpenLocked(HostPath(path_), O_RDONLY, false, impl_->fd)) return code;
+  if (const int code = OpenLocked(HostPath(path_), O_RDONLY | (refuseLinks_ ? O_NOFOLLOW : 0), false, impl_->fd))
+    return code;
   impl_->writable = false;
   return 0;
 }

@@ -188,7 +188,8 @@ bool TextFile::IsOpen() const { return impl_->mode != Impl::Mode::kClosed; }
 int TextFile::TryReset() {
   if (const int code = impl_->CloseFile()) return code;
   int fd;
-  if (const int code = OpenLocked(HostPath(path_), O_RDONLY, false, fd)) return code;
+  if (const int code = OpenLocked(HostPath(path_), O_RDONLY | (refuseLinks_ ? O_NOFOLLOW : 0), false, fd))
+    return code;
   impl_->Open(fd, Impl::Mode::kInput);
   return 0;
 }

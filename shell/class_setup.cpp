@@ -11,6 +11,8 @@
 #include "course_data/course_fault.h"
 #include "course_data/exercise_progress.h"
 #include "course_data/exercises.h"
+#include "course_data/hall_of_fame.h"
+#include "course_data/stables.h"
 #include "platform/class_directory.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
@@ -63,6 +65,93 @@ void BuildIndex() {
   library.retryFlag = false;
   course_data::LoadExerciseIndex(quiet, library, ".\\");
   if (library.retryFlag) throw SetupError{std::string(kIndexName) + ": nepodařilo se jej postavit"};
+}
+
+// The directory that holds dir ("." for a bare name).
+std::string ParentOf(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const size_t slash = dir.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : dir.substr(0, slash);
+}
+
+std::string BaseOf(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const size_t slash = dir.rfind('/');
+  return slash == std::string::npos ? dir : dir.substr(slash + 1);
+}
+
+// The name a file of the school directory has there, in any letter case;
+// empty when there is none.
+std::string NameThere(const std::string& school, const char* name) {
+  const std::string path = platform::Cp(school + "/" + name);
+  if (!platform::dos::FileExists(path) && !platform::dos::IsSymlink(path)) return {};
+  return BaseOf(platform::dos::HostPath(path));
+}
+
+// The stables file with a line for the class (its directory, a blank, its
+// directory again as the name) unless a line names it already.
+std::string WithClassListed(const std::string& old, const std::string& classDir) {
+  std::string text = old;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    if (platform::UpperAscii(course_data::StableDirectory(line)) == platform::UpperAscii(classDir)) return old;
+    at = text.find_first_not_of("\r\n", end);
+    if (at == std::string::npos) break;
+  }
+  if (!text.empty() && text.back() != '\n') text += "\r\n";
+  return text + classDir + " " + classDir + "\r\n";
+}
+
+// A class made inside a school directory (one holding the stables file
+// "staje.vx2" or the hall of fame "HOF.VX2"): the school gets what its
+// pupils need to work from it (cd SCHOOL && tutor CLASS): the class listed
+// in the stables file, a hall of fame with the default list, both with the
+// class's group and mode, and the directory itself writable for the group,
+// since the hall of fame is replaced through a rename there. Returns a
+// note for the teacher, empty when there is no school directory.
+std::string SetUpSchool(const std::string& classDir, std::optional<gid_t> group) {
+  const std::string school = ParentOf(classDir);
+  std::string stables = NameThere(school, "staje.vx2");
+  std::string hall = NameThere(school, "HOF.VX2");
+  if (stables.empty() && hall.empty()) return {};
+  platform::dos::SharedDirectoryBuild build;
+  std::string why;
+  if (const int code = build.Open(school, false, why))
+    return "školní adresář " + school + ": " + (why.empty() ? std::strerror(code) : why) + "; nechal jsem jej být";
+  const platform::dos::SavedDirectory back;
+  std::vector<std::string> fresh;
+  if (hall.empty()) {
+    hall = "HOF.VX2";
+    fresh.push_back(hall);
+  }
+  if (stables.empty()) {
+    stables = "staje.vx2";
+    fresh.push_back(stables);
+  }
+  if (!fresh.empty()) {
+    Check(build.EnterPrivate(), school);
+    for (const std::string& name : fresh)
+      Check(build.CreateFile(name, name == hall ? course_data::EncodeHallOfFame(course_data::DefaultHallOfFame())
+                                                : std::string()),
+            name);
+    back.Return();
+    std::string failedName;
+    if (const int code = build.Publish(fresh, group, kClassFileMode, failedName)) {
+      build.Undo();
+      Fail(school + "/" + failedName, code);
+    }
+  }
+  const std::string classLine = platform::Cp(BaseOf(classDir));
+  const platform::dos::ContentChange list = [&](const std::string& old) { return WithClassListed(old, classLine); };
+  if (const int code = platform::dos::TryChangeFileContent(platform::Cp(school + "/" + stables), "staje.$$$", list))
+    throw platform::RunError(code, "Rewrite " + platform::Cp(school + "/" + stables));
+  for (const std::string& name : {hall, stables}) Check(build.SetFileRights(name, group, kClassFileMode), name);
+  Check(build.SetDirectoryRights(group, kClassDirMode), school);
+  return "školní adresář " + school + " připraven: " + stables + ", " + hall;
 }
 
 void Usage(std::FILE* stream) {
@@ -179,10 +268,22 @@ std::optional<int> RunClassSetup(const std::vector<std::string>& args, const std
     return failed(platform::ToUtf8(e.Message()));
   }
   back.Return();
-  std::fprintf(out,
-               "Třída je připravena v %s: %s, %s, %s, %s.\n"
-               "Žáci ji spustí příkazem: cd %s && tutor\n",
-               dir.c_str(), kCourseName, kKeyboardName, kSetupName, kIndexName, dir.c_str());
+  std::fprintf(out, "Třída je připravena v %s: %s, %s, %s, %s.\n", dir.c_str(), kCourseName, kKeyboardName,
+               kSetupName, kIndexName);
+  std::string school;
+  try {
+    school = SetUpSchool(dir, group);
+  } catch (const SetupError& e) {
+    school = "školní adresář: " + e.message;
+  } catch (const platform::RunError& e) {
+    school = "školní adresář: " + e.Report();
+  }
+  if (school.empty()) {
+    std::fprintf(out, "Žáci ji spustí příkazem: cd %s && tutor\n", dir.c_str());
+  } else {
+    std::fprintf(out, "%s.\nŽáci ji spustí příkazem: cd %s && tutor %s\n", school.c_str(),
+                 ParentOf(dir).c_str(), BaseOf(dir).c_str());
+  }
   return kSetupDone;
 }
 

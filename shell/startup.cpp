@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "course_data/hall_of_fame.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/pascal_format.h"
@@ -170,6 +171,17 @@ void ShowSetupLeftIncomplete(platform::Platform& p) {
   s.GotoXY(1, 25);
   s.TextColor(kit::WHT);
   s.Write(Cp("Setup.VX2 je sdílený odkaz a chybí mu řádky: ty platí výchozí, soubor zůstává."));
+  kit::ParkCursor(p);
+  kit::PauseOrKey(p, 30);
+}
+
+void WarnIfHallOfFameNotWritable(platform::Platform& p) {
+  if (course_data::HallOfFameWritable(course_data::kHallOfFameFileName)) return;
+  platform::TextScreen& s = p.screen;
+  s.FullWindow();
+  s.GotoXY(1, 25);
+  s.TextColor(kit::WHT);
+  s.Write(Cp("Síň slávy HOF.VX2 zde nelze zapsat (práva adresáře): zrušit písaře nepůjde."));
   kit::ParkCursor(p);
   kit::PauseOrKey(p, 30);
 }

@@ -30,6 +30,10 @@ std::optional<std::string> TakeSoundOptions(std::vector<std::string>& args, plat
 // The line shown when a symlinked Setup.VX2 lacks lines and is used as
 // it is (with the defaults for what is missing).
 void ShowSetupLeftIncomplete(platform::Platform& p);
+// When the hall of fame of the current directory cannot be written here
+// (a school directory closed to pupils), one line says so at start-up:
+// the screens then show the list as it is, and deleting a typist fails.
+void WarnIfHallOfFameNotWritable(platform::Platform& p);
 
 // Allocates lessonLines, or ends the program when the heap is short.
 void AllocateLessonBuffer(Tutor& t);

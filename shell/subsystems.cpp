@@ -71,6 +71,7 @@ void InstallSubsystems(Tutor& t) {
     tutor.configuration.setupFile.reset();
     if (tutor.configuration.leftIncomplete) ShowSetupLeftIncomplete(tutor.platform);
     if (tutor.configuration.soundOn) tutor.platform.PrepareSound();
+    WarnIfHallOfFameNotWritable(tutor.platform);
   };
 
   steps.logIn = LogIn;

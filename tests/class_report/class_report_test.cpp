@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "course_data/configuration.h"
+#include "course_data/hall_of_fame.h"
 #include "course_data/lesson_limits.h"
 #include "course_data/typist_record.h"
 #include "evaluation/ranking.h"
@@ -186,6 +187,24 @@ TEST_F(ClassReport, PageIsValidHtmlWithEveryChartsAxesAndPoints) {
   // place each typist would take.
   EXPECT_EQ(Find(d, Find(d, 0, "table", "hall-list").at(0), "tr").size(), 16u);
   EXPECT_FALSE(Exists("HOF.VX2"));
+}
+
+// Files the class shares that are links (a pupil's, aimed at a file only
+// the teacher may read) are not read through: the page holds none of its
+// bytes and says the hall of fame cannot be opened.
+TEST_F(ClassReport, SharedFilesAsLinksAreNotReadThrough) {
+  WriteClass();
+  course_data::HallOfFameList secret = course_data::DefaultHallOfFame();
+  secret[0].holderName = "Tajemstvi";
+  WriteRaw("mimo/HOF.VX2", course_data::EncodeHallOfFame(secret));
+  WriteRaw("mimo/staje.vx2", "Tajemstvi2 x\r\n");
+  std::filesystem::create_symlink(root_ / "mimo/HOF.VX2", "HOF.VX2");
+  std::filesystem::create_symlink(root_ / "mimo/staje.vx2", "staje.vx2");
+  int code = -1;
+  const std::string page = RunHtml({}, code);
+  EXPECT_NE(page.find("Eva"), std::string::npos);
+  EXPECT_EQ(page.find("Tajemstvi"), std::string::npos);
+  EXPECT_NE(page.find("HOF.VX2 nelze otevřít (chyba 5)"), std::string::npos);
 }
 
 TEST_F(ClassReport, ChartScalesAndLimits) {

@@ -179,6 +179,32 @@ TEST_F(ReplaceTest, CreatingWholeMakesTheFileOnceAndNeverReplaces) {
   EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Pisar_A.VX2", "Setup.VX2"}));
 }
 
+// Reading follows a link of root or of the running user (a teacher's link
+// sharing one course among classes), never one that somebody else planted,
+// and never any link for a file opened with RefuseLinks.
+TEST_F(ReplaceTest, ReadingFollowsOnlyATrustedLink) {
+  WriteRaw("victim", "precious\n");
+  ASSERT_EQ(symlink("../victim", "Data/Setup.VX2"), 0);
+  ASSERT_EQ(symlink("../victim", "Data/HOF.VX2"), 0);
+  std::string bytes;
+  EXPECT_EQ(dos::TryReadWholeFile("Data\\Setup.VX2", bytes), 0);
+  EXPECT_EQ(bytes, "precious\n");
+  dos::RecordFile strict("Data\\HOF.VX2", 12);
+  strict.RefuseLinks();
+  EXPECT_EQ(strict.TryResetReadOnly(), dos::kAccessDenied);
+  dos::TextFile strictText("Data\\HOF.VX2");
+  strictText.RefuseLinks();
+  EXPECT_EQ(strictText.TryReset(), dos::kAccessDenied);
+
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  ASSERT_EQ(lchown("Data/Setup.VX2", 65534, 65534), 0);
+  bytes.clear();
+  EXPECT_EQ(dos::TryReadWholeFile("Data\\Setup.VX2", bytes), dos::kAccessDenied);
+  dos::TextFile planted("Data\\Setup.VX2");
+  EXPECT_EQ(planted.TryReset(), dos::kAccessDenied);
+  EXPECT_TRUE(bytes.empty());
+}
+
 // A new file takes the rights of its directory's class: in a directory the
 // group may write, the group reads and writes it whatever the umask, and
 // others get nothing when the directory lets them nothing; elsewhere the

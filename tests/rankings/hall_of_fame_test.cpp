@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "course_data/hall_of_fame.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
+#include "platform/file_faults.h"
 #include "platform/headless/headless.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/pictures.h"
@@ -197,15 +203,81 @@ TEST_F(HallOfFameTest, AnotherWorkstationHoldingTheFileIsACollision) {
   EXPECT_EQ(StoredList()[5].holderName, "Eva");
 }
 
-TEST_F(HallOfFameTest, AShortFileIsAReadErrorAndStaysAsItWas) {
-  const std::string shortList = course_data::EncodeHallOfFame(DefaultHallOfFame()).substr(0, 14 * 12 + 5);
-  WriteRaw("HOF.VX2", shortList);
+// A file cut short, or a link in its place (never followed: it would show
+// another file's bytes), ends the look that meets it with its error once;
+// it is set aside beside it byte for byte and the list starts afresh, so
+// every later look works, and the error line names where it went.
+TEST_F(HallOfFameTest, ADamagedFileIsAnErrorOnceThenSetAsideAndStartedAfresh) {
+  const std::string list = course_data::EncodeHallOfFame(DefaultHallOfFame());
+  HallOfFameList secret = DefaultHallOfFame();
+  secret[0] = {"Tajne", 31000};
+  WriteRaw("mimo/HOF.VX2", course_data::EncodeHallOfFame(secret));
+  chmod("mimo/HOF.VX2", 0600);
   Typist("Eva", 16000);
-  for (const char kind : {'V', 'R'}) {
-    EXPECT_EQ(RunErrorOf([&] { evaluation::ShowHallOfFame(p, ".\\", 'A', kind, retry); }),
-              platform::dos::kReadError);
-    EXPECT_EQ(Hof(), shortList);
+  struct Case {
+    std::function<void()> damage;
+    int code;
+    const char* aside;
+  };
+  const Case cases[] = {
+      {[&] { WriteRaw("HOF.VX2", list.substr(0, 14 * 12 + 5)); }, platform::dos::kReadError, "HOF.VX2.poskozeny"},
+      {[&] { WriteRaw("HOF.VX2", ""); }, platform::dos::kReadError, "HOF.VX2.poskozeny.2"},
+      {[&] { std::filesystem::create_symlink(root_ / "mimo/HOF.VX2", "HOF.VX2"); }, platform::dos::kAccessDenied,
+       "HOF.VX2.poskozeny.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.aside);
+    std::filesystem::remove("HOF.VX2");
+    c.damage();
+    const bool link = std::filesystem::is_symlink("HOF.VX2");
+    const std::string damaged = link ? std::string() : Hof();
+    std::string what;
+    EXPECT_EQ(RunErrorOf([&] { evaluation::ShowHallOfFame(p, ".\\", 'A', 'V', retry); }, &what), c.code);
+    EXPECT_NE(what.find(c.aside), std::string::npos) << what;
+    EXPECT_EQ(link, std::filesystem::is_symlink(c.aside));
+    if (!link) {
+      EXPECT_EQ(ReadRaw(c.aside), damaged);
+    }
+    EXPECT_EQ(Hof(), list);
+    Show('V');
+    EXPECT_EQ(Text(19, 15, 9), "Klávesák ");
   }
+  EXPECT_EQ(ReadRaw("mimo/HOF.VX2"), course_data::EncodeHallOfFame(secret));
+  Show('R');
+  EXPECT_EQ(StoredList()[5].holderName, "Eva");
+}
+
+// A deletion killed after the hall of fame took the typist but before his
+// record was removed runs again at the next 'R': he is entered once, and
+// shown where he stands.
+TEST_F(HallOfFameTest, ADeletionRunAgainDoesNotEnterTheTypistTwice) {
+  WriteRaw("HOF.VX2", course_data::EncodeHallOfFame(DefaultHallOfFame()));
+  Typist("Eva", 16000);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Killed right after the new list took its name.
+    platform::dos::SetFileFaultHook([](platform::dos::FileStep step) -> int {
+      if (step == platform::dos::FileStep::kFlushDirectory) ::_exit(9);
+      return 0;
+    });
+    platform::HeadlessPlatform q;
+    q.Press(13);
+    evaluation::StoreInHallOfFame(q, ".\\", 'A');
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << status;
+  ASSERT_EQ(StoredList()[5], (course_data::HallOfFameEntry{"Eva", 16000}));
+
+  Show('R');
+  EXPECT_FALSE(retry);
+  int evas = 0;
+  for (const auto& entry : StoredList()) evas += entry.holderName == "Eva";
+  EXPECT_EQ(evas, 1);
+  EXPECT_EQ(StoredList()[6], DefaultHallOfFame()[5]);
+  EXPECT_EQ(Text(51, 12, 3), "Eva");
+  EXPECT_NE(p.AttrAt(51, 12) & 0x80, 0);
 }
 
 TEST_F(HallOfFameTest, HandEditedNamesAreShownAsTheyAre) {

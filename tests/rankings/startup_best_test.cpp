@@ -78,10 +78,15 @@ TEST_F(StartupBestTest, ItsOwnReadingOfTheLessons) {
   EXPECT_EQ(Best().score, 53);
 }
 
-TEST_F(StartupBestTest, AHallOfFameWithoutAWholeRecordIsAReadError) {
+// The start meeting it ends with the read error, but sets the file aside
+// and starts a fresh list, so the next start shows its leader.
+TEST_F(StartupBestTest, AHallOfFameWithoutAWholeRecordIsAReadErrorOnce) {
   WriteRaw("HOF.VX2", std::string("\x03" "abc", 4));
-  EXPECT_EQ(RunErrorOf([&] { evaluation::ShowStartupBest(p); }), platform::dos::kReadError);
-  EXPECT_EQ(ReadRaw("HOF.VX2"), std::string("\x03" "abc", 4));
+  std::string what;
+  EXPECT_EQ(RunErrorOf([&] { evaluation::ShowStartupBest(p); }, &what), platform::dos::kReadError);
+  EXPECT_NE(what.find("HOF.VX2.poskozeny"), std::string::npos) << what;
+  EXPECT_EQ(ReadRaw("HOF.VX2.poskozeny"), std::string("\x03" "abc", 4));
+  EXPECT_EQ(ReadRaw("HOF.VX2"), course_data::EncodeHallOfFame(course_data::DefaultHallOfFame()));
 }
 
 TEST_F(StartupBestTest, TheHallOfFameLeader) {

@@ -2,6 +2,7 @@
 // while it works, and against target directories it must not trust.
 #include "shell/class_setup.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "course_data/hall_of_fame.h"
 #include "platform/class_directory.h"
+#include "platform/cp852.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -148,6 +151,41 @@ TEST_F(ClassSetupTest, UntrustedTargetDirectoriesAreRefused) {
   EXPECT_TRUE(Names("jinde").empty());
   EXPECT_TRUE(Names("vsech").empty());
   EXPECT_TRUE(Names("cizi").empty());
+}
+
+// A class made inside a school directory (it holds the stables file) sets
+// the school up too: the class listed once, a hall of fame with the default
+// list, both and the directory with the class's group and mode. A parent
+// that is no school directory is left alone.
+TEST_F(ClassSetupTest, AClassInsideASchoolDirectorySetsUpTheSchool) {
+  const struct group* g = ::getgrnam("nogroup");
+  if (::geteuid() != 0 || g == nullptr) GTEST_SKIP() << "needs root and the group nogroup";
+  MakeDir("skola");
+  WriteRaw("skola/staje.vx2", "");
+  std::string message;
+  ASSERT_EQ(SetUpClass({"skola/3A", "nogroup"}, &message), shell::kSetupDone) << message;
+  ASSERT_EQ(SetUpClass({"skola/3B/", "nogroup"}, &message), shell::kSetupDone) << message;
+  ASSERT_EQ(SetUpClass({"skola/3a2", "nogroup"}, &message), shell::kSetupDone) << message;
+  EXPECT_EQ(ReadRaw("skola/staje.vx2"), "3A 3A\r\n3B 3B\r\n3a2 3a2\r\n");
+  EXPECT_EQ(ReadRaw("skola/HOF.VX2"), course_data::EncodeHallOfFame(course_data::DefaultHallOfFame()));
+  for (const char* name : {"skola/staje.vx2", "skola/HOF.VX2"}) {
+    EXPECT_EQ(StatOf(name).mode, 0660u) << name;
+    EXPECT_EQ(StatOf(name).gid, g->gr_gid) << name;
+  }
+  EXPECT_EQ(StatOf("skola").mode, 02770u);
+  EXPECT_EQ(StatOf("skola").gid, g->gr_gid);
+  EXPECT_EQ(Names("skola"), (std::vector<std::string>{"3A", "3B", "3a2", "HOF.VX2", "staje.vx2"}));
+
+  // A teacher's own line stays as it is; no second line for the class.
+  WriteRaw("jina/staje.vx2", platform::Cp("4C Třída 4.C\r\n"));
+  ASSERT_EQ(SetUpClass({"jina/4C"}, &message), shell::kSetupDone) << message;
+  EXPECT_EQ(ReadRaw("jina/staje.vx2"), platform::Cp("4C Třída 4.C\r\n"));
+
+  MakeDir("domov");
+  const mode_t before = StatOf("domov").mode;
+  ASSERT_EQ(SetUpClass({"domov/5D", "nogroup"}, &message), shell::kSetupDone) << message;
+  EXPECT_EQ(Names("domov"), std::vector<std::string>{"5D"});
+  EXPECT_EQ(StatOf("domov").mode, before);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "course_data/configuration.h"
 #include "course_data/course_fault.h"
+#include "evaluation/hall_of_fame.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/headless/headless.h"
@@ -20,6 +21,7 @@
 #include "shell/tutor.h"
 #include "tests/support/recording_platform.h"
 #include "tests/support/course_files.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -516,6 +518,51 @@ TEST_F(WholeProgramTest, ASharedConfigurationLackingLinesIsNamedOnTheScreen) {
   EXPECT_TRUE(Contains(p.waits.front().screen, "Setup.VX2 je sdílený odkaz a chybí mu řádky")) << p.waits.front().screen;
   EXPECT_EQ(p.waits.front().timeoutMs, 3000);
   EXPECT_EQ(ReadRaw("shared/Setup.VX2"), setup);
+}
+
+// A school directory the pupils may not write: the start says so once, in
+// one line; the hall of fame after a lesson and on 'V' then shows the
+// default list instead of ending the program, and nothing is created. A
+// deletion, which must store the total, ends with the error and keeps the
+// record.
+TEST_F(WholeProgramTest, AHallOfFameThatCannotBeWrittenIsSaidAtTheStart) {
+  WriteRaw("standardní", "title\r\n{\r\n");
+  std::string setup;
+  for (const std::string& line : course_data::DefaultSetupLines()) setup += line + "\r\n";
+  WriteRaw("Setup.VX2", setup);
+  WriteRaw("Pisar_A.VX2", "Eva\r\n\r\n 1.  1. 20\r\n");
+  std::filesystem::permissions(root_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+  const int code = AsUnprivileged([] {
+    RecordingPlatform p;
+    shell::Tutor t(p);
+    shell::InstallSubsystems(t);
+    const auto run = platform::RunHeadless(p, [&t](platform::Platform&) {
+      t.steps.readConfiguration(t);
+      return 0;
+    });
+    if (run.exitCode != 0 || p.waits.empty()) return 10;
+    if (!Contains(p.waits.back().screen, "Síň slávy HOF.VX2 zde nelze zapsat")) return 11;
+    bool retry = false;
+    platform::HeadlessPlatform q;
+    try {
+      evaluation::ShowHallOfFame(q, ".\\", 'A', 'V', retry);
+    } catch (const platform::ScriptExhausted&) {
+    }
+    if (q.TextAt(19, 15, 8) != "Klávesák") return 12;
+    try {
+      evaluation::ShowHallOfFame(q, ".\\", 'A', 'R', retry);
+      return 13;
+    } catch (const platform::RunError& e) {
+      if (e.code() != platform::dos::kAccessDenied) return 14;
+    }
+    return 0;
+  });
+  if (code == kCannotRunUnprivileged || ::geteuid() != 0) GTEST_SKIP() << "needs a user without write permission here";
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(Exists("HOF.VX2"));
+  EXPECT_TRUE(Exists("Pisar_A.VX2"));
 }
 
 }  // namespace

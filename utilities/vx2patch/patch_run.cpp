@@ -99,6 +99,13 @@ int Run(platform::LineOutput& out) {
   for (const std::string_view stablesFile :
        {course_data::kStablesFileName, course_data::kStablesFileNameEnglish}) {
     if (!platform::dos::FileExists(stablesFile)) continue;
+    if (platform::dos::IsSymlink(stablesFile)) {
+      // Nobody's to redirect: a planted link would send the repair elsewhere.
+      out.Write("=== Skipping ");
+      out.Write(stablesFile);
+      out.WriteLn(": a symbolic link ===");
+      continue;
+    }
     const std::vector<std::string> lines = course_data::ReadStablesLines(stablesFile, 255);
     out.Write("=== Recursing ");
     out.Write(stablesFile);
