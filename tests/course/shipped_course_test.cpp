@@ -5,6 +5,9 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,6 +112,25 @@ TEST(ShippedCourse, HasTheFormOfAnExerciseFile) {
       EXPECT_NE(line.front(), ' ') << platform::ToUtf8(line);
       EXPECT_NE(line.back(), ' ') << platform::ToUtf8(line);
     }
+  }
+}
+
+// The README and the teacher's guide give the number of lessons.
+TEST(ShippedCourse, TheGuidesGiveItsNumberOfLessons) {
+  const std::string count = std::to_string(Shipped().lessons.size());
+  const struct {
+    const char* file;
+    std::regex said;
+  } guides[] = {
+      {"README.md", std::regex("([0-9]+) lessons, about")},
+      {"docs/ucitel.md", std::regex("Cviceni.VX2` má ([0-9]+) lekcí")},
+  };
+  for (const auto& g : guides) {
+    std::ifstream in(kRepo / g.file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, g.said)) << g.file;
+    EXPECT_EQ(m[1].str(), count) << g.file;
   }
 }
 
