@@ -101,6 +101,44 @@ TEST(RecurrenceFigures, EveryGroupReturnsWithinTheWindowOfReadingLessons) {
   EXPECT_TRUE(Mentions(Problems(lessons), "bez Ť"));
 }
 
+TEST(RepeatFigures, ALineMayComeBackOnceButNotASecondTime) {
+  // Every lesson of Lessons() holds "fj"; these start from distinct lines.
+  std::vector<Lesson> lessons;
+  for (int k = 1; k <= 50; ++k) lessons.push_back({"x", {std::string(k, 'f')}});
+  const std::string line = "Kočka leží na peci.";
+  Put(lessons, 46, line, 1);
+  Put(lessons, 40, line, 1);
+  EXPECT_FALSE(Mentions(Problems(lessons), "je v kurzu")) << All(Problems(lessons));
+  // The third time, within a lesson that has it already, is one too many.
+  Put(lessons, 46, line, 1);
+  EXPECT_TRUE(Mentions(Problems(lessons), "řádek \"" + line +
+                                              "\" je v kurzu 3krát (lekce 40, 46, 46), nejvýš 2krát"))
+      << All(Problems(lessons));
+  // Only whole lines count: the same sentence inside a longer line is new.
+  lessons[45].lines.back() += " A spí.";
+  EXPECT_FALSE(Mentions(Problems(lessons), "je v kurzu")) << All(Problems(lessons));
+  const auto figures = course_builder::MeasureCourse(lessons, course_builder::ProgramCharRules());
+  ASSERT_EQ(figures.repeats.size(), 1u);
+  EXPECT_EQ(figures.repeats[0].lessons, (std::vector<int>{40, 46}));
+  EXPECT_NE(course_builder::FiguresTable(figures).find("Opakované řádky: 1 dvakrát, 0 víckrát"),
+            std::string::npos);
+}
+
+TEST(SizeFigures, LongestLessonIsReportedInKeystrokesNotCharacters) {
+  std::vector<Lesson> lessons(50, Lesson{"x", {"fj"}});
+  // 450 capitals with a háček: the dead key and the letter, each with a
+  // Shift, four strokes apiece.
+  lessons[11].lines = {std::string(450, platform::Cp("Č")[0])};
+  lessons[12].lines = {std::string(1000, 'f')};
+  const auto figures = course_builder::MeasureCourse(lessons, course_builder::ProgramCharRules());
+  EXPECT_EQ(figures.sizes[11].chars, 450);
+  EXPECT_EQ(figures.sizes[11].keystrokes, 1800);
+  EXPECT_NE(course_builder::FiguresTable(figures).find(
+                "Nejdelší lekce: 12, 1800 úhozů, při 120 úhozech za minutu 15,0 minuty"),
+            std::string::npos)
+      << course_builder::FiguresTable(figures);
+}
+
 TEST(SizeFigures, LessonsStayWithinTheirStagesCeiling) {
   using course_builder::LessonSizeCeiling;
   // Reading lessons start a little below a school period's 2,000

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "platform/cp852.h"
 
@@ -92,7 +93,22 @@ CourseFigures MeasureCourse(const std::vector<Lesson>& lessons, const CharRules&
     }
     f.recurrence.push_back(r);
   }
-  for (int k = 1; k <= count; ++k) f.sizes.push_back({k, Chars(lessons[k - 1]), LessonSizeCeiling(k)});
+  for (int k = 1; k <= count; ++k) {
+    f.sizes.push_back({k, Chars(lessons[k - 1]), LessonSizeCeiling(k),
+                       LessonKeystrokes(lessons[k - 1], rules)});
+  }
+  std::map<std::string, size_t> repeatOf;  // line -> index in f.repeats
+  std::vector<RepeatFigure> all;
+  for (int k = 1; k <= count; ++k) {
+    for (const std::string& line : lessons[k - 1].lines) {
+      const auto [it, fresh] = repeatOf.try_emplace(line, all.size());
+      if (fresh) all.push_back({line, {}});
+      all[it->second].lessons.push_back(k);
+    }
+  }
+  for (RepeatFigure& r : all) {
+    if (r.lessons.size() > 1) f.repeats.push_back(std::move(r));
+  }
   return f;
 }
 
@@ -119,6 +135,14 @@ std::vector<std::string> CheckCourseFigures(const CourseFigures& f) {
                            " (nejvýš " + std::to_string(kRecurrenceWindow - 1) + ")");
       }
     }
+  }
+  for (const RepeatFigure& r : f.repeats) {
+    if (static_cast<int>(r.lessons.size()) <= kMaxLineRepeats) continue;
+    std::string where;
+    for (int k : r.lessons) where += (where.empty() ? "" : ", ") + std::to_string(k);
+    problems.push_back("řádek \"" + Utf8(r.line) + "\" je v kurzu " +
+                       std::to_string(r.lessons.size()) + "krát (lekce " + where + "), nejvýš " +
+                       std::to_string(kMaxLineRepeats) + "krát");
   }
   for (const SizeFigure& s : f.sizes) {
     if (s.chars > s.ceiling) {
@@ -194,6 +218,31 @@ std::string FiguresTable(const CourseFigures& f) {
   stage(41, kFirstReadingLesson - 1);
   for (int from = kFirstReadingLesson; from <= static_cast<int>(f.sizes.size()); from += 20) {
     stage(from, from + 19);
+  }
+  const auto longest = std::max_element(
+      f.sizes.begin(), f.sizes.end(),
+      [](const SizeFigure& a, const SizeFigure& b) { return a.keystrokes < b.keystrokes; });
+  if (longest != f.sizes.end()) {
+    // Tenths of a minute, rounded, with a decimal comma.
+    const int tenths = (longest->keystrokes * 10 + kReportedKeystrokesPerMinute / 2) /
+                       kReportedKeystrokesPerMinute;
+    std::snprintf(buf, sizeof buf,
+                  "Nejdelší lekce: %d, %d úhozů, při %d úhozech za minutu %d,%d minuty\n",
+                  longest->lesson, longest->keystrokes, kReportedKeystrokesPerMinute, tenths / 10,
+                  tenths % 10);
+    out += buf;
+  }
+  int twice = 0, more = 0;
+  for (const RepeatFigure& r : f.repeats) {
+    (static_cast<int>(r.lessons.size()) > kMaxLineRepeats ? more : twice) += 1;
+  }
+  std::snprintf(buf, sizeof buf,
+                "\nOpakované řádky: %d dvakrát, %d víckrát (nejvýš %dkrát)%s\n", twice, more,
+                kMaxLineRepeats, more ? " !" : "");
+  out += buf;
+  for (const RepeatFigure& r : f.repeats) {
+    if (static_cast<int>(r.lessons.size()) <= kMaxLineRepeats) continue;
+    out += std::to_string(r.lessons.size()) + "x  " + Utf8(r.line) + "\n";
   }
   return out;
 }

@@ -33,6 +33,13 @@ inline constexpr int kRecurrenceWindow = 6;
 // number.
 int LessonSizeCeiling(int lesson);
 
+// A line of text may come back once (a pupil meets a sentence again), but
+// a third time it is filler rather than practice.
+inline constexpr int kMaxLineRepeats = 2;
+
+// The typing speed the lesson minutes in the report are given for.
+inline constexpr int kReportedKeystrokesPerMinute = 120;
+
 struct IntroFigure {
   unsigned char code = 0;
   int lesson = 0;   // introducing lesson
@@ -54,12 +61,19 @@ struct SizeFigure {
   int lesson = 0;
   int chars = 0;
   int ceiling = 0;
+  int keystrokes = 0;  // Shift and dead keys counted
+};
+
+struct RepeatFigure {
+  std::string line;          // code page 852
+  std::vector<int> lessons;  // where it stands, once per occurrence
 };
 
 struct CourseFigures {
   std::vector<IntroFigure> intro;
   std::vector<RecurrenceFigure> recurrence;
   std::vector<SizeFigure> sizes;
+  std::vector<RepeatFigure> repeats;  // lines found more than once, in course order
   int readingLessons = 0;
 };
 
