@@ -67,6 +67,9 @@ struct KeyboardDefinition {
   uint8_t keyboardPictureLines = 0;
   KeyPos enterKeyPos = kDefaultEnterKeyPos;
   KeyPos backspaceKeyPos = kDefaultBackspaceKeyPos;
+  // The configuration named a file outside the data and the current
+  // directory: it was not read, the built-in keyboard stands.
+  bool outsideRefused = false;
 };
 
 }  // namespace course_data

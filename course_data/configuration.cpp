@@ -272,6 +272,12 @@ void ReadConfiguration(Configuration& config, std::string_view dataDir) {
     completed = true;
   }
 
+  // Anybody in the class may write the configuration: the own-text list
+  // shows nothing from elsewhere.
+  config.textDirRefused = !platform::dos::LiesWithin(config.textDir, dataDir) &&
+                          !platform::dos::LiesWithin(config.textDir, ".\\");
+  if (config.textDirRefused) config.textDir = TextDirectory(dataDir, ".");
+
   file->Reset();
   for (int line = 1; line <= 4; ++line) SkipLine(*file);
   config.setupFile = std::move(file);

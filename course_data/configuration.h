@@ -38,6 +38,9 @@ struct Configuration {
   // The file is a symlink (shared by several classes) that lacks lines:
   // the missing values are the defaults and the file is left as it is.
   bool leftIncomplete = false;
+  // Line 2 named a directory outside the data and the current directory:
+  // the own texts are looked for in the data directory instead.
+  bool textDirRefused = false;
   // Open at line 5 between ReadConfiguration and ReadKeyboard; null after.
   std::unique_ptr<platform::dos::TextFile> setupFile;
 };

@@ -100,6 +100,13 @@ void LoadKeyboardFile(std::string_view dataDir, std::string_view name,
   if (name.empty()) return;
   std::unique_ptr<TextFile> file = OpenKeyboardFile(dataDir, name);
   if (!file) return;
+  // Anybody in the class may write the configuration: it names no file
+  // elsewhere for the keyboard picture to show.
+  if (!platform::dos::LiesWithin(file->Path(), dataDir) && !platform::dos::LiesWithin(file->Path(), ".\\")) {
+    file->Close();
+    keyboard.outsideRefused = true;
+    return;
+  }
   ReadPicture(*file, keyboard);
   ReadRecords(*file, keyboard.charTable);
   file->Close();

@@ -21,7 +21,8 @@ namespace course_data {
 // setupFile (the caller then drops its handle). Fills keyboard from the
 // built-in table and the file dataDir + name, else the name in the current
 // directory; when neither opens, the built-in table, picture and key
-// positions stay. A record value that is not a number ends through
+// positions stay, and so they do (with outsideRefused) when the file lies
+// outside both directories. A record value that is not a number ends through
 // RunError 106.
 void ReadKeyboard(platform::dos::TextFile& setupFile, std::string_view dataDir,
                   KeyboardDefinition& keyboard);

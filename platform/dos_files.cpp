@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -366,6 +367,42 @@ bool IsReadOnly(std::string_view dosPath) {
   struct stat st;
   if (host.empty() || stat(host.c_str(), &st) != 0) return false;
   return (st.st_mode & 0222) == 0 || faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+namespace {
+
+// Where a host path really is; for a path whose end does not exist yet,
+// its longest existing beginning with the rest appended.
+std::string RealPlace(std::string host) {
+  std::string rest;
+  for (;;) {
+    if (char* real = realpath(host.empty() ? "." : host.c_str(), nullptr)) {
+      std::string place(real);
+      std::free(real);
+      if (rest.empty()) return place;
+      return place == "/" ? place + rest : place + "/" + rest;
+    }
+    if (errno != ENOENT || host.empty()) return {};
+    const size_t slash = host.rfind('/');
+    const std::string last = slash == std::string::npos ? host : host.substr(slash + 1);
+    if (last == ".." || last == ".") return {};  // cannot be judged without what it leaves
+    rest = rest.empty() ? last : last + "/" + rest;
+    if (slash == std::string::npos)
+      host.clear();
+    else
+      host.erase(slash == 0 ? 1 : slash);
+  }
+}
+
+}  // namespace
+
+bool LiesWithin(std::string_view dosPath, std::string_view dosDir) {
+  const std::string dir = RealPlace(HostPath(dosDir));
+  const std::string place = RealPlace(HostPath(dosPath));
+  if (dir.empty() || place.empty()) return false;
+  if (place == dir) return true;
+  return place.size() > dir.size() && place.compare(0, dir.size(), dir) == 0 &&
+         (dir == "/" || place[dir.size()] == '/');
 }
 
 bool MayCreateFilesBeside(std::string_view dosPath) {

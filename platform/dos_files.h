@@ -48,6 +48,11 @@ bool IsSymlink(std::string_view dosPath);
 // (DOS's read-only attribute, which even root respects), or none for this
 // process.
 bool IsReadOnly(std::string_view dosPath);
+// Whether dosPath, followed through every link to where it really is,
+// lies in dosDir or below it. A path that does not exist is judged by the
+// part of it that does. False when dosDir does not exist.
+bool LiesWithin(std::string_view dosPath, std::string_view dosDir);
+
 // Whether this process may create, rename and erase names in the
 // directory of dosPath (write and search permission there).
 bool MayCreateFilesBeside(std::string_view dosPath);

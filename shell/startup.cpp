@@ -165,25 +165,33 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
   return std::nullopt;
 }
 
-void ShowSetupLeftIncomplete(platform::Platform& p) {
+namespace {
+
+// One line at the foot of the start-up screen, for a moment.
+void ShowStartNotice(platform::Platform& p, const char* utf8) {
   platform::TextScreen& s = p.screen;
   s.FullWindow();
   s.GotoXY(1, 25);
   s.TextColor(kit::WHT);
-  s.Write(Cp("Setup.VX2 je sdílený odkaz a chybí mu řádky: ty platí výchozí, soubor zůstává."));
+  s.Write(Cp(utf8));
   kit::ParkCursor(p);
   kit::PauseOrKey(p, 30);
 }
 
+}  // namespace
+
+void ShowSetupLeftIncomplete(platform::Platform& p) {
+  ShowStartNotice(p, "Setup.VX2 je sdílený odkaz a chybí mu řádky: ty platí výchozí, soubor zůstává.");
+}
+
+void ShowSetupPlacesRefused(platform::Platform& p, bool textDir, bool keyboard) {
+  if (textDir) ShowStartNotice(p, "Adresář textů ze Setup.VX2 je mimo adresář třídy: texty jsou z adresáře třídy.");
+  if (keyboard) ShowStartNotice(p, "Klávesnice ze Setup.VX2 je mimo adresář třídy: platí vestavěná klávesnice.");
+}
+
 void WarnIfHallOfFameNotWritable(platform::Platform& p) {
   if (course_data::HallOfFameWritable(course_data::kHallOfFameFileName)) return;
-  platform::TextScreen& s = p.screen;
-  s.FullWindow();
-  s.GotoXY(1, 25);
-  s.TextColor(kit::WHT);
-  s.Write(Cp("Síň slávy HOF.VX2 zde nelze zapsat (práva adresáře): zrušit písaře nepůjde."));
-  kit::ParkCursor(p);
-  kit::PauseOrKey(p, 30);
+  ShowStartNotice(p, "Síň slávy HOF.VX2 zde nelze zapsat (práva adresáře): zrušit písaře nepůjde.");
 }
 
 void AllocateLessonBuffer(Tutor& t) {

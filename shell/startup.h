@@ -30,6 +30,9 @@ std::optional<std::string> TakeSoundOptions(std::vector<std::string>& args, plat
 // The line shown when a symlinked Setup.VX2 lacks lines and is used as
 // it is (with the defaults for what is missing).
 void ShowSetupLeftIncomplete(platform::Platform& p);
+// The lines shown when Setup.VX2 names a text directory or a keyboard file
+// outside the data and the current directory, which are not used.
+void ShowSetupPlacesRefused(platform::Platform& p, bool textDir, bool keyboard);
 // When the hall of fame of the current directory cannot be written here
 // (a school directory closed to pupils), one line says so at start-up:
 // the screens then show the list as it is, and deleting a typist fails.

@@ -70,6 +70,7 @@ void InstallSubsystems(Tutor& t) {
     course_data::ReadKeyboard(*tutor.configuration.setupFile, tutor.dataDir, tutor.keyboard);
     tutor.configuration.setupFile.reset();
     if (tutor.configuration.leftIncomplete) ShowSetupLeftIncomplete(tutor.platform);
+    ShowSetupPlacesRefused(tutor.platform, tutor.configuration.textDirRefused, tutor.keyboard.outsideRefused);
     if (tutor.configuration.soundOn) tutor.platform.PrepareSound();
     WarnIfHallOfFameNotWritable(tutor.platform);
   };

@@ -87,6 +87,38 @@ TEST_F(KeyboardFileTest, TheDataDirectoryComesBeforeTheCurrentOne) {
   }
 }
 
+// The configuration may be written by anybody in the class: a keyboard file
+// outside the data and the current directory (by an absolute path, a way
+// up, or a link out) is not read, and the built-in keyboard stands. Inside
+// (a subdirectory, the current directory above the class) it is read.
+TEST_F(KeyboardFileTest, AFileOutsideTheClassIsRefused) {
+  const std::string keyboard = CrLf({"tajny obrazek", "{", "113 113 14 11 0 0 0 0 0 0 0 0 0 128 1 50"});
+  MakeDir("skola/TRIDA/klavesy");
+  WriteRaw("venku/klav", keyboard);
+  WriteRaw("skola/TRIDA/klavesy/klav", keyboard);
+  WriteRaw("skola/klav2", keyboard);
+  std::filesystem::create_symlink(root_ / "venku", "skola/TRIDA/odkaz");
+  std::filesystem::current_path("skola");
+  struct Case {
+    std::string name;
+    bool refused;
+  };
+  const Case cases[] = {
+      {(root_ / "venku/klav").string(), true},
+      {"..\\..\\venku\\klav", true},
+      {"odkaz\\klav", true},
+      {"klavesy\\klav", false},
+      {"klav2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KeyboardDefinition k = Read(platform::Cp(c.name), ".\\TRIDA\\");
+    EXPECT_EQ(k.outsideRefused, c.refused);
+    EXPECT_EQ(k.charTable['q'].lesson, c.refused ? BuiltInCharTable()['q'].lesson : 50);
+    EXPECT_EQ(k.keyboardPictureLines, 0);
+  }
+}
+
 TEST_F(KeyboardFileTest, ARecordForSmallAChangesOnlySmallA) {
   WriteRaw("moje", CrLf({"my keyboard", "{ code marks fingers strokes lesson }",
                          "97 97 15 13 83 8 15 0 0 0 0 0 0 129 2 9"}));

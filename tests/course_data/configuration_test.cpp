@@ -131,21 +131,31 @@ TEST_F(ConfigurationTest, LineEndModeFromLine8) {
   }
 }
 
-TEST_F(ConfigurationTest, TextDirectoryAlwaysEndsInABackslash) {
+// The text directory ends in a backslash and lies in the data or the
+// current directory: one elsewhere (the drive's root, another drive's
+// path, a way out with "..", a link out) is refused, and the own texts
+// are looked for in the data directory.
+TEST_F(ConfigurationTest, TextDirectoryAlwaysEndsInABackslashAndStaysInTheClass) {
   MakeDir("DATA");
+  MakeDir("DATA/texty");
+  std::filesystem::create_symlink("/etc", "DATA/ven");
   const std::string long100(100, 'x');
   struct Case {
     std::string dataDir, line, textDir;
+    bool refused;
   };
   const std::vector<Case> cases = {
-      {".\\", "", "\\"},
-      {".\\DATA\\", "", ".\\DATA\\"},
-      {".\\", "texty", "texty\\"},
-      {".\\", "texty\\", "texty\\"},
-      {".\\", "C:\\KURS\\TEXTY", "C:\\KURS\\TEXTY\\"},
-      {".\\DATA\\", "texty", ".\\DATA\\texty\\"},
-      {".\\", long100, std::string(79, 'x') + "\\"},
-      {".\\DATA\\", long100, ".\\DATA\\" + std::string(72, 'x') + "\\"},
+      {".\\", "", ".\\", true},
+      {".\\DATA\\", "", ".\\DATA\\", false},
+      {".\\", "texty", "texty\\", false},
+      {".\\", "texty\\", "texty\\", false},
+      {".\\", "C:\\KURS\\TEXTY", ".\\", true},
+      {".\\DATA\\", "texty", ".\\DATA\\texty\\", false},
+      {".\\DATA\\", "..\\..\\..", ".\\DATA\\.\\", true},
+      {".\\DATA\\", "ven", ".\\DATA\\.\\", true},
+      {".\\", "\\etc", ".\\", true},
+      {".\\", long100, std::string(79, 'x') + "\\", false},
+      {".\\DATA\\", long100, ".\\DATA\\" + std::string(72, 'x') + "\\", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("dataDir " + c.dataDir + ", line 2 = \"" + c.line + "\"");
@@ -154,6 +164,7 @@ TEST_F(ConfigurationTest, TextDirectoryAlwaysEndsInABackslash) {
     if (c.dataDir != ".\\") WriteRaw("DATA/Setup.VX2", setup);
     Read(c.dataDir);
     EXPECT_EQ(config.textDir, c.textDir);
+    EXPECT_EQ(config.textDirRefused, c.refused);
     EXPECT_LE(config.textDir.size(), 80u);
   }
 }

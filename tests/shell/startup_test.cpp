@@ -565,4 +565,26 @@ TEST_F(WholeProgramTest, AHallOfFameThatCannotBeWrittenIsSaidAtTheStart) {
   EXPECT_TRUE(Exists("Pisar_A.VX2"));
 }
 
+// A configuration that names places outside the class for the texts and
+// the keyboard: neither is used, and the start says so, a line for each.
+TEST_F(WholeProgramTest, PlacesOutsideTheClassAreRefusedOnTheScreen) {
+  std::string setup;
+  for (size_t i = 0; i < 16; ++i)
+    setup += (i == 1 ? std::string("..\\..") : i == 5 ? std::string("\\etc\\passwd") : course_data::DefaultSetupLines()[i]) + "\r\n";
+  WriteRaw("Setup.VX2", setup);
+  RecordingPlatform p;
+  shell::Tutor t(p);
+  shell::InstallSubsystems(t);
+  const auto run = platform::RunHeadless(p, [&t](platform::Platform&) {
+    t.steps.readConfiguration(t);
+    return 0;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
+  ASSERT_EQ(p.waits.size(), 2u);
+  EXPECT_TRUE(Contains(p.waits[0].screen, "Adresář textů ze Setup.VX2 je mimo adresář třídy")) << p.waits[0].screen;
+  EXPECT_TRUE(Contains(p.waits[1].screen, "Klávesnice ze Setup.VX2 je mimo adresář třídy")) << p.waits[1].screen;
+  EXPECT_EQ(t.configuration.textDir, ".\\");
+  EXPECT_EQ(t.keyboard.keyboardPictureLines, 0);
+}
+
 }  // namespace
