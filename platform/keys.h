@@ -3,6 +3,24 @@
 #pragma once
 #include <cstdint>
 
+namespace platform {
+
+// Where a waiting key came from. Discarding the keys typed ahead means
+// the keys pressed while the program was busy (a pause, a notice, a disk
+// operation); a key that came in one burst of input with the key just
+// taken (SSH, a paste, a fast typist) is a typed key and stays.
+struct KeyOrigin {
+  uint64_t burst = 0;  // keys of one burst share it; 0: a key of its own
+  bool scan = false;   // the scan code after an extended key's 0
+};
+
+// Whether a waiting key came in the same burst as the key just taken.
+constexpr bool SameBurst(const KeyOrigin& taken, const KeyOrigin& waiting) {
+  return waiting.burst != 0 && waiting.burst == taken.burst;
+}
+
+}  // namespace platform
+
 namespace platform::scan {
 constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
                   kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kCtrlPgDn = 118,

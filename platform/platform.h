@@ -32,10 +32,10 @@ class Platform {
   // Waits until a key is waiting or timeoutMs pass (negative: no limit);
   // returns whether a key is waiting. Never spins.
   virtual bool WaitForKey(int timeoutMs) = 0;
-  // Drops every key already typed.
-  void DropKeys() {
-    while (KeyPressed()) ReadKey();
-  }
+  // Drops the keys typed while the program was busy. Keys that came in
+  // one burst with the key just taken stay, in order; the scan code of an
+  // extended key just taken goes (it is that key, not another).
+  virtual void DropKeys() = 0;
 
   // Clock.
   virtual TimeOfDay Time() = 0;

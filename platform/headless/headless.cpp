@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/cp852.h"
+#include "platform/keys.h"
 
 namespace platform {
 namespace {
@@ -25,9 +26,25 @@ HeadlessPlatform& HeadlessPlatform::Type(std::string_view cp852Keys, int64_t gap
   return *this;
 }
 
+void HeadlessPlatform::Push(std::string_view codes, int64_t afterMs) {
+  const uint64_t burst = ++bursts_;
+  bool afterLead = false;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const auto code = static_cast<uint8_t>(codes[i]);
+    keys_.push_back(Key{0, i == 0 ? afterMs : 0, true, code, KeyOrigin{burst, afterLead}, i > 0});
+    afterLead = !afterLead && code == 0;
+  }
+}
+
 HeadlessPlatform& HeadlessPlatform::Extended(uint8_t scanCode, int64_t afterMs) {
-  Press(0, afterMs);
-  return Press(scanCode, 0);
+  const char pair[2] = {'\0', static_cast<char>(scanCode)};
+  Push(std::string_view(pair, 2), afterMs);
+  return *this;
+}
+
+HeadlessPlatform& HeadlessPlatform::Burst(std::string_view cp852Keys, int64_t afterMs) {
+  Push(cp852Keys, afterMs);
+  return *this;
 }
 
 HeadlessPlatform::Key* HeadlessPlatform::Front() {
@@ -36,8 +53,28 @@ HeadlessPlatform::Key* HeadlessPlatform::Front() {
   if (k.relative) {
     k.atMs = lastReadMs_ + k.afterMs;
     k.relative = false;
+    // The rest of its burst is pressed with it.
+    for (size_t i = 1; i < keys_.size() && keys_[i].withPrevious && keys_[i].relative; ++i) {
+      keys_[i].atMs = k.atMs;
+      keys_[i].relative = false;
+    }
   }
   return &k;
+}
+
+void HeadlessPlatform::PopFront(bool taken) {
+  if (taken) taken_ = keys_.front().origin;
+  keys_.pop_front();
+  lastReadMs_ = nowMs_;
+}
+
+void HeadlessPlatform::DropKeys() {
+  bool front = true;
+  for (const Key* k = Front(); k && k->atMs <= nowMs_; k = Front()) {
+    if (!(front && k->origin.scan) && SameBurst(taken_, k->origin)) return;
+    PopFront(false);
+    front = false;
+  }
 }
 
 bool HeadlessPlatform::KeyPressed() {
@@ -50,8 +87,7 @@ uint8_t HeadlessPlatform::ReadKey() {
   if (!k) throw ScriptExhausted();
   if (k->atMs > nowMs_) nowMs_ = k->atMs;
   const uint8_t code = k->code;
-  keys_.pop_front();
-  lastReadMs_ = nowMs_;
+  PopFront(true);
   return code;
 }
 

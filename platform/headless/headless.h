@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -30,11 +31,14 @@ class HeadlessPlatform : public Platform {
   // start). Press/Type/Extended: a key pressed afterMs after the program
   // read the previous key (as a person reacts to what the screen shows);
   // keys pressed at the same moment count as typed ahead. Extended keys are
-  // 0 then the scan code, pressed together.
+  // 0 then the scan code, pressed together. Burst: keys that reach the
+  // program in one read, afterMs after the previous key was read (a paste,
+  // SSH); a 0 in them is an extended key's lead, the next byte its scan.
   HeadlessPlatform& PressAt(int64_t atMs, uint8_t code);
   HeadlessPlatform& Press(uint8_t code, int64_t afterMs = 100);
   HeadlessPlatform& Type(std::string_view cp852Keys, int64_t gapMs = 100);
   HeadlessPlatform& Extended(uint8_t scanCode, int64_t afterMs = 100);
+  HeadlessPlatform& Burst(std::string_view cp852Keys, int64_t afterMs = 100);
   size_t KeysLeft() const { return keys_.size(); }
 
   int64_t NowMs() const { return nowMs_; }
@@ -52,6 +56,7 @@ class HeadlessPlatform : public Platform {
 
   bool KeyPressed() override;
   uint8_t ReadKey() override;
+  void DropKeys() override;
   bool WaitForKey(int timeoutMs) override;
   TimeOfDay Time() override;
   Date Today() override { return date_; }
@@ -66,8 +71,14 @@ class HeadlessPlatform : public Platform {
     int64_t afterMs;
     bool relative;  // atMs is fixed once the key reaches the queue's front
     uint8_t code;
+    KeyOrigin origin{};
+    bool withPrevious = false;  // pressed at the same moment as the key before it
   };
+  void Push(std::string_view codes, int64_t afterMs);
   Key* Front();
+  void PopFront(bool taken);  // taken: read by the program, not dropped
+  KeyOrigin taken_{};
+  uint64_t bursts_ = 0;
   std::deque<Key> keys_;
   int64_t lastReadMs_ = 0;
   int64_t nowMs_ = 0;

@@ -130,10 +130,17 @@ void TerminalPlatform::HandleSignals() {
   }
 }
 
+void TerminalPlatform::Queue(std::string_view decoded) {
+  for (char ch : decoded) {
+    const auto code = static_cast<uint8_t>(ch);
+    keys_.push_back(QueuedKey{code, KeyOrigin{burst_, afterLead_}});
+    afterLead_ = !afterLead_ && code == 0;
+  }
+}
+
 void TerminalPlatform::ReadInput(bool drop) {
   char buf[4096];
-  std::string dropped;
-  std::string& into = drop ? dropped : keys_;
+  std::string decoded;
   for (;;) {
     pollfd p{in_, POLLIN, 0};
     const int r = poll(&p, 1, 0);
@@ -144,11 +151,14 @@ void TerminalPlatform::ReadInput(bool drop) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
     // End of input or an error: no key will ever come.
     if (n <= 0) TerminalLost();
-    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), into);
-    lastInputMs_ = MonotonicMs();
+    const int64_t now = MonotonicMs();
+    if (burst_ == 0 || now - lastInputMs_ > kBurstGapMs) ++burst_;
+    decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), decoded);
+    lastInputMs_ = now;
     if (n < static_cast<ssize_t>(sizeof buf)) break;
   }
-  if (decoder_.Pending() && (drop || MonotonicMs() - lastInputMs_ >= kEscTimeoutMs)) decoder_.Flush(into);
+  if (decoder_.Pending() && (drop || MonotonicMs() - lastInputMs_ >= kEscTimeoutMs)) decoder_.Flush(decoded);
+  if (!drop) Queue(decoded);
 }
 
 void TerminalPlatform::ShowNotice() {
@@ -203,7 +213,7 @@ void TerminalPlatform::DrawWhenDue() {
 void TerminalPlatform::WaitUntil(int64_t deadlineMs, bool stopAtKey) {
   for (;;) {
     ReadInput();
-    if (stopAtKey && keysRead_ < keys_.size()) return;
+    if (stopAtKey && !keys_.empty()) return;
     const int64_t now = MonotonicMs();
     if (frameDue_ && now - lastFrameMs_ >= kFrameGapMs) Draw();
     if (deadlineMs >= 0 && now >= deadlineMs) return;
@@ -227,7 +237,15 @@ bool TerminalPlatform::KeyPressed() {
   HandleSignals();
   if (TooSmall()) HoldWhileTooSmall();
   ReadInput();
-  return keysRead_ < keys_.size();
+  return !keys_.empty();
+}
+
+void TerminalPlatform::DropKeys() {
+  KeyPressed();
+  if (!keys_.empty() && keys_.front().origin.scan) keys_.pop_front();
+  size_t kept = 0;
+  while (kept < keys_.size() && SameBurst(taken_, keys_[kept].origin)) ++kept;
+  keys_.resize(kept);
 }
 
 bool TerminalPlatform::WaitForKey(int timeoutMs) {
@@ -235,17 +253,15 @@ bool TerminalPlatform::WaitForKey(int timeoutMs) {
   RingBells();
   Draw();
   WaitUntil(timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs, true);
-  return keysRead_ < keys_.size();
+  return !keys_.empty();
 }
 
 uint8_t TerminalPlatform::ReadKey() {
   WaitForKey(-1);
-  const auto key = static_cast<uint8_t>(keys_[keysRead_++]);
-  if (keysRead_ == keys_.size()) {
-    keys_.clear();
-    keysRead_ = 0;
-  }
-  return key;
+  const QueuedKey key = keys_.front();
+  keys_.pop_front();
+  taken_ = key.origin;
+  return key.code;
 }
 
 void TerminalPlatform::Delay(int ms) {

@@ -4,10 +4,12 @@
 // signal numbers they write into a pipe.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/sound/sound_choice.h"
 #include "platform/sound/tone_player.h"
@@ -30,6 +32,9 @@ class TerminalPlatform : public Platform {
   // During pauses a frame is composed at most this often (about 60 a
   // second); before a wait for a key it goes out at once.
   static constexpr int kFrameGapMs = 16;
+  // Reads of input this close to the one before belong to its burst: keys
+  // that came together, as a person cannot type them.
+  static constexpr int kBurstGapMs = 5;
 
   // inFd/outFd: the terminal, already in raw mode. signalFd: the read end
   // of the signal pipe (-1: none); a signal read from it other than
@@ -39,6 +44,7 @@ class TerminalPlatform : public Platform {
 
   bool KeyPressed() override;
   uint8_t ReadKey() override;
+  void DropKeys() override;
   bool WaitForKey(int timeoutMs) override;
   TimeOfDay Time() override;
   Date Today() override;
@@ -86,8 +92,16 @@ class TerminalPlatform : public Platform {
   int in_, out_, signals_;
   ColourMode mode_;
   KeyDecoder decoder_;
-  std::string keys_;  // decoded, not yet read
-  size_t keysRead_ = 0;
+  // Decoded, not yet read; each with the burst of input it came in.
+  struct QueuedKey {
+    uint8_t code;
+    KeyOrigin origin;
+  };
+  void Queue(std::string_view decoded);
+  std::deque<QueuedKey> keys_;
+  KeyOrigin taken_{};  // the key read last
+  uint64_t burst_ = 0;
+  bool afterLead_ = false;  // the next key queued is a scan code
   int64_t lastInputMs_ = 0;
   int64_t lastBellMs_ = -kBellGapMs;
   int bellsSeen_ = 0;

@@ -3,6 +3,9 @@
 // fame, with one directory per class below it (3A, 3B).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -256,6 +259,81 @@ TEST_F(ClassroomTerminalTest, TwoPupilsRankingStablesHallOfFameAndTheUtilities) 
   EXPECT_EQ(ReadRaw("3B/Pisar_A.VX2"), janaRecord);
   for (const char* dir : {".", "3A", "3B"})
     for (const std::string& name : Names(dir)) EXPECT_EQ(name.find('$'), std::string::npos) << dir << "/" << name;
+}
+
+// Keys that reach the terminal in one write (a paste, SSH, a fast typist)
+// are typed keys at every prompt: a slot letter and Enter, a whole
+// password with its Enter, the menu letter, its confirmation and the
+// status screen's Enter, each line of the lesson with the Enter after it.
+TEST_F(ClassroomTerminalTest, KeysThatArriveInOneWriteAreAllTyped) {
+  PrepareClass("3A", classroom::ShortCourse());
+  {
+    TmuxSession pupil(root_.string(), "classroom-burst");
+    StartTutor(pupil, "3A");
+    pupil.Burst("a\r");  // the slot, and the offered name as it stands
+    ASSERT_TRUE(pupil.WaitFor("(nové1)", kScreenMs)) << pupil.Pane();
+    pupil.Burst("heslo1\r");
+    ASSERT_TRUE(pupil.WaitFor("(nové2)", kScreenMs)) << pupil.Pane();
+    pupil.Burst("heslo1\r");
+    ASSERT_TRUE(pupil.WaitFor("% chyb", kScreenMs)) << pupil.Pane();
+    course_data::RecordHeader header;
+    ASSERT_EQ(course_data::TryReadRecordHeader("3A/Pisar_A.VX2", 10, header), 0);
+    EXPECT_EQ(header.typistName, Cp("Klapkáč 2"));
+    EXPECT_EQ(header.storedPassword, course_data::ScramblePassword("heslo1"));
+    pupil.Keys("Space");
+    ASSERT_TRUE(pupil.WaitFor("Zvolte si některou", kScreenMs)) << pupil.Pane();
+
+    pupil.Burst("da\r");
+    ASSERT_TRUE(pupil.WaitFor("Zbývá:", kScreenMs)) << pupil.Pane();
+    pupil.Burst("fff jjj\r");
+    pupil.Burst("ddd kkk\r");
+    ASSERT_TRUE(pupil.WaitFor("Na základě celkové analýzy", kScreenMs)) << pupil.Pane();
+    // The attempt is recorded after the header's three lines, passed or not.
+    const std::string record = ReadRaw("3A/Pisar_A.VX2");
+    EXPECT_GT(course_data::ParseRecordText(record).lines.size(), 3u) << record;
+  }
+  // The next start: the password of the slot taken, in one write.
+  TmuxSession pupil(root_.string(), "classroom-burst-again");
+  StartTutor(pupil, "3A");
+  pupil.Burst("a");
+  ASSERT_TRUE(pupil.WaitFor("│ A │", kScreenMs)) << pupil.Pane();
+  pupil.Burst("heslo1\r");
+  ASSERT_TRUE(pupil.WaitFor("% chyb", kScreenMs)) << pupil.Pane();
+  EXPECT_FALSE(Shows(pupil, "(staré)")) << pupil.Pane();
+}
+
+// Keys pressed while the collision notice stands for its second are
+// dropped, as on the PC: the slot prompt that follows waits for a new key.
+TEST_F(ClassroomTerminalTest, KeysPressedDuringTheCollisionNoticeAreDropped) {
+  PrepareClass("3A", classroom::ShortCourse());
+  ASSERT_TRUE(course_data::CreateRecord("3A/Pisar_A.VX2", "Eva", course_data::ScramblePassword("abc"), " 1. 12. 2026"));
+  TmuxSession pupil(root_.string(), "classroom-held");
+  StartTutor(pupil, "3A");
+  ASSERT_TRUE(pupil.WaitFor("Eva", kScreenMs)) << pupil.Pane();
+  {
+    // Another workstation holds the record for writing.
+    const int fd = ::open("3A/Pisar_A.VX2", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &whole), 0);
+    pupil.Burst("a");
+    const bool noticed = pupil.WaitFor("*kolize*", kScreenMs);
+    pupil.Burst("b\r");
+    close(fd);  // before the notice ends, so that the login finds the record again
+    ASSERT_TRUE(noticed) << pupil.Pane();
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kScreenMs);
+  while (Shows(pupil, "*kolize*") && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  ASSERT_TRUE(pupil.WaitFor("Jednotlivé identifikace", kScreenMs)) << pupil.Pane();
+  pupil.Type("a");
+  ASSERT_TRUE(pupil.WaitFor("│ A │", kScreenMs)) << pupil.Pane();
+  pupil.Burst("abc\r");
+  ASSERT_TRUE(pupil.WaitFor("% chyb", kScreenMs)) << pupil.Pane();
+  EXPECT_TRUE(Shows(pupil, "Eva")) << pupil.Pane();
+  EXPECT_FALSE(Exists("3A/Pisar_B.VX2"));
 }
 
 }  // namespace

@@ -107,6 +107,28 @@ TEST_F(PtyTest, DelayKeepsTypedKeys) {
   EXPECT_EQ(p_->ReadKey(), 'k');
 }
 
+// What one write brought stays when keys typed ahead are dropped: the
+// rest of a password and its Enter, a key after an extended key (whose
+// scan code goes with it). A key that came while the program was busy
+// after the key it took goes.
+TEST_F(PtyTest, DroppingKeysKeepsWhatCameInOneWriteWithTheKeyTaken) {
+  Type("heslo1\r\x1b[Dx");
+  std::string got(1, static_cast<char>(p_->ReadKey()));
+  for (int i = 0; i < 8; ++i) {
+    p_->DropKeys();
+    got += static_cast<char>(p_->ReadKey());
+  }
+  EXPECT_EQ(got, std::string("heslo1\r\0x", 9));
+
+  Type("a");
+  EXPECT_EQ(p_->ReadKey(), 'a');
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // busy with the key
+  Type("b");
+  p_->Delay(50);
+  p_->DropKeys();
+  EXPECT_FALSE(p_->KeyPressed());
+}
+
 TEST_F(PtyTest, EveryWaitDrawsTheScreenFirst) {
   p_->screen.TextColor(14);
   p_->screen.TextBackground(1);

@@ -276,6 +276,23 @@ TEST_F(WaitTest, ReadKeyCheckedReturnsTheZeroOfAnExtendedKey) {
   EXPECT_EQ(p.ReadKey(), 75);
 }
 
+// Keys that came in one burst with the key taken are typed keys; the scan
+// code of an extended key taken goes with it; keys pressed while the
+// program was busy (a notice's pause) are dropped.
+TEST_F(WaitTest, ReadKeyCheckedKeepsTheRestOfABurstButNotKeysPressedMeanwhile) {
+  HeadlessPlatform p;
+  p.Burst("xyz").Burst(std::string("\0Kw", 3)).Burst("ab");
+  std::string got;
+  for (int i = 0; i < 5; ++i) got += static_cast<char>(kit::ReadKeyChecked(p));
+  EXPECT_EQ(got, std::string("xyz\0w", 5));
+  EXPECT_EQ(kit::ReadKeyChecked(p), 'a');
+  const int64_t noticeAt = p.NowMs();
+  p.PressAt(noticeAt + 500, 'q').PressAt(noticeAt + 3000, 'r');
+  p.Delay(1000);
+  EXPECT_EQ(kit::ReadKeyChecked(p), 'b');
+  EXPECT_EQ(kit::ReadKeyChecked(p), 'r');
+}
+
 TEST_F(WaitTest, ReadKeyCheckedEndsOnCtrlBackspace) {
   HeadlessPlatform p;
   p.Press(127).Press('a');

@@ -53,6 +53,17 @@ class TmuxSession {
       std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
     }
   }
+  // Bytes that reach the program in one write, as a paste or SSH brings
+  // them ('\r' is Enter).
+  void Burst(const std::string& bytes) const {
+    std::string hex;
+    char byte[4];
+    for (unsigned char c : bytes) {
+      std::snprintf(byte, sizeof byte, " %02x", c);
+      hex += byte;
+    }
+    Cmd("send-keys -H" + hex);
+  }
   std::string Pane() const { return Cmd("capture-pane -p"); }
   // The pane with its colours as escape sequences.
   std::string Coloured() const { return Cmd("capture-pane -p -e"); }
