@@ -337,6 +337,44 @@ void RewriteHeader(std::string_view recordPath, std::string_view storedPassword)
                [&](const std::string& old) { return RecordWithPassword(old, storedPassword); });
 }
 
+std::string RecordWithoutPassword(std::string_view oldBytes) {
+  // Where each line ends as the record's reader sees it: CR LF, a lone CR
+  // or a lone LF; code 26 ends the text.
+  const auto lineEnd = [&oldBytes](size_t from) {
+    size_t at = from;
+    while (at < oldBytes.size() && oldBytes[at] != '\r' && oldBytes[at] != '\n' && oldBytes[at] != 26) ++at;
+    return at;
+  };
+  const auto nextLine = [&oldBytes](size_t end) -> size_t {
+    if (end >= oldBytes.size() || oldBytes[end] == 26) return std::string_view::npos;
+    if (oldBytes[end] == '\r' && end + 1 < oldBytes.size() && oldBytes[end + 1] == '\n') return end + 2;
+    return end + 1;
+  };
+  const size_t second = nextLine(lineEnd(0));
+  if (second == std::string_view::npos) return {};
+  const size_t secondEnd = lineEnd(second);
+  const size_t third = nextLine(secondEnd);
+  if (third == std::string_view::npos || third >= oldBytes.size() || oldBytes[third] == 26) return {};
+  std::string bytes(oldBytes.substr(0, second));
+  bytes += oldBytes.substr(secondEnd);
+  return bytes;
+}
+
+PasswordReset ResetPassword(std::string_view recordPath) {
+  if (platform::dos::IsSymlink(recordPath)) return PasswordReset::kLink;
+  bool damaged = false;
+  const int code = platform::dos::TryChangeFileContent(recordPath, kHeaderTempName, [&](const std::string& old) {
+    std::string reset = RecordWithoutPassword(old);
+    damaged = reset.empty();
+    return damaged ? old : reset;
+  });
+  if (code == platform::dos::kFileNotFound) return PasswordReset::kNoRecord;
+  if (code == platform::dos::kLockedElsewhere) return PasswordReset::kHeldElsewhere;
+  if (code == platform::dos::kAccessDenied) return PasswordReset::kNotWritable;
+  Check(code, "Rewrite", recordPath);
+  return damaged ? PasswordReset::kDamaged : PasswordReset::kDone;
+}
+
 std::string RecordWithRecommendedLesson(std::string_view oldBytes, int lesson) {
   RecordText text = ParseRecordText(oldBytes);
   text.lines.front() = NameLineWithLesson(text.lines.front(), lesson);

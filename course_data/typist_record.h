@@ -226,6 +226,22 @@ bool CreateRecord(std::string_view recordPath, std::string_view name, std::strin
 std::string RecordWithPassword(std::string_view oldBytes, std::string_view storedPassword);
 void RewriteHeader(std::string_view recordPath, std::string_view storedPassword);
 
+// The record with an empty password line: only the bytes of line 2 go,
+// its line end and every other byte stay. Empty when the bytes hold no
+// three lines (no record to reset).
+std::string RecordWithoutPassword(std::string_view oldBytes);
+// The teacher's reset: RecordWithoutPassword under the record's lock,
+// never waiting for it. Other failures are RunError.
+enum class PasswordReset {
+  kDone,
+  kNoRecord,
+  kHeldElsewhere,  // a pupil's tutor has the record open
+  kLink,           // a symlink is never written through
+  kNotWritable,    // not a plain file, or no write permission
+  kDamaged,        // fewer than three lines: nothing to reset
+};
+PasswordReset ResetPassword(std::string_view recordPath);
+
 // The record whose name line carries lesson as its recommendation; every
 // other byte unchanged.
 std::string RecordWithRecommendedLesson(std::string_view oldBytes, int lesson);

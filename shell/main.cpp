@@ -9,6 +9,7 @@
 #include "platform/terminal/terminal.h"
 #include "shell/class_setup.h"
 #include "shell/main_loop.h"
+#include "shell/password_reset.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     return *shell::RunClassSetup(std::vector<std::string>(argv + 1, argv + argc), courseDir, stdout, stderr);
   }
   std::vector<std::string> given(argv + 1, argv + argc);
+  if (const std::optional<int> code = shell::RunPasswordReset(given, stdout, stderr)) return *code;
   platform::TerminalOptions options;
   if (const std::optional<std::string> error =
           shell::TakeSoundOptions(given, options.sound, std::getenv("VX_ZVUK"), std::getenv("VX_HLASITOST"))) {

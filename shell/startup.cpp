@@ -143,6 +143,7 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
     if (arg == "--help" || arg == "-h") {
       return "Použití: tutor [adresář ...] [NOTEST]\n"
              "        tutor --nova-trida ADRESÁŘ [SKUPINA]   připraví adresář třídy\n"
+             "        tutor --zrus-heslo ADRESÁŘ PÍSMENO     zruší heslo písaře\n"
              "\n"
              "Kurs psaní všemi deseti prsty v terminálu 80x25.\n"
              "\n"

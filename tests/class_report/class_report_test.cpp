@@ -16,6 +16,7 @@
 #include "evaluation/ranking.h"
 #include "evaluation/stables_comparison.h"
 #include "platform/cp852.h"
+#include "platform/helper_program.h"
 #include "tests/class_report/html_check.h"
 #include "tests/support/record_files.h"
 #include "tests/support/temp_dir.h"
@@ -90,7 +91,7 @@ TEST_F(ClassReport, FiguresMatchTheRankingAndTheCsv) {
 
   // The CSV's totals row of each typist.
   std::vector<vysledky::ReadFailure> csvFailures;
-  const std::string csv = vysledky::ClassTable(csvFailures);
+  const std::string csv = vysledky::ClassTable(csvFailures, vysledky::kScriptCsv);
   std::map<char, std::pair<int, int64_t>> csvTotals;  // lessons, points
   for (size_t from = 0, end; (end = csv.find("\r\n", from)) != std::string::npos; from = end + 2) {
     const std::string row = csv.substr(from, end - from);
@@ -276,18 +277,7 @@ TEST_F(ClassReport, EveryClassOfTheStablesFileAndTheirComparison) {
 // ---- Headless Chromium --------------------------------------------------
 
 std::string FindChromium() {
-  if (const char* set = std::getenv("VX_CHROMIUM")) return set;
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin";
-  for (size_t from = 0; from <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', from), dirs.size());
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, end - from)) / name;
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    from = end + 1;
-  }
-  return "";
+  return platform::FindHelperProgram("VX_CHROMIUM", {"chromium", "chromium-browser", "google-chrome"});
 }
 
 // Runs chromium headless with the flags a closed machine needs; stdout and
@@ -337,6 +327,57 @@ TEST_F(ClassReport, HeadlessChromiumRendersThePageWithoutConsoleErrors) {
     EXPECT_EQ(log.find("CONSOLE"), std::string::npos) << log;
     EXPECT_EQ(log.find("Uncaught"), std::string::npos) << log;
   }
+}
+
+// vysledky --pdf: the printed report on A4, the class table on its first
+// page, then one page for each pupil, the hall of fame on its own.
+TEST_F(ClassReport, ThePrintedReportGivesEachPupilAPage) {
+  if (FindChromium().empty()) GTEST_SKIP() << "no chromium on PATH (.ci/run installs Debian's)";
+  WriteClass("trida/");
+  const vysledky::Report report = [] {
+    EXPECT_EQ(::chdir("trida"), 0);
+    vysledky::Report r = vysledky::GatherReport(2026, 12, 31, 10, 15);
+    EXPECT_EQ(::chdir(".."), 0);
+    return r;
+  }();
+  ASSERT_EQ(report.classes.size(), 1u);
+  const size_t pupils = report.classes[0].pupils.size();
+  ASSERT_EQ(pupils, 4u);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  // A record that cannot be read (G) gives its error code, as the page does.
+  EXPECT_EQ(vysledky::Run({"--pdf", "trida.pdf", "trida"}, out, err), 5);
+  std::fclose(out);
+  std::fclose(err);
+  const std::string pdf = ReadRaw("trida.pdf");
+  ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  size_t pages = 0;
+  for (size_t at = 0; (at = pdf.find("/Type /Page", at)) != std::string::npos; at += 11)
+    pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+  EXPECT_EQ(pages, 1 + pupils + (report.hallShown ? 1 : 0) + (report.stablesShown ? 1 : 0));
+  // A4 portrait, in points.
+  EXPECT_NE(pdf.find("/MediaBox [0 0 594.95996 841.91998]"), std::string::npos);
+}
+
+TEST_F(ClassReport, WithoutABrowserThePdfIsRefusedWithAMessage) {
+  WriteClass();
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", "/nonexistent", 1);
+  ::setenv("VX_CHROMIUM", "/nonexistent/chromium", 1);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int code = vysledky::Run({"--pdf", "x.pdf"}, out, err);
+  ::setenv("PATH", saved.c_str(), 1);
+  ::unsetenv("VX_CHROMIUM");
+  EXPECT_EQ(code, vysledky::kExitNoPdf);
+  std::rewind(err);
+  std::string message;
+  for (int c; (c = std::fgetc(err)) != EOF;) message += static_cast<char>(c);
+  EXPECT_NE(message.find("Chromium"), std::string::npos) << message;
+  EXPECT_FALSE(Exists("x.pdf"));
+  std::fclose(out);
+  std::fclose(err);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -56,7 +57,7 @@ class ClassResults : public TempDirTest {
   }
   std::string Table() {
     std::vector<vysledky::ReadFailure> failures;
-    const std::string table = vysledky::ClassTable(failures);
+    const std::string table = vysledky::ClassTable(failures, vysledky::kScriptCsv);
     EXPECT_TRUE(failures.empty());
     return table;
   }
@@ -108,7 +109,7 @@ TEST_F(ClassResults, DamagedAndUnreadableRecords) {
   MakeDir("Pisar_D.VX2");  // where a record should be: its error, the rest still written
   WriteRaw("Pisar_E.VX2", "");
   std::vector<vysledky::ReadFailure> failures;
-  const std::vector<std::string> rows = SplitRows(vysledky::ClassTable(failures));
+  const std::vector<std::string> rows = SplitRows(vysledky::ClassTable(failures, vysledky::kScriptCsv));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1], "B,Ola,lekce,1,200,,0.38,1,210");
   EXPECT_EQ(rows[2], "B,Ola,celkem,1,,,,1,210");
@@ -143,7 +144,7 @@ TEST_F(ClassResults, CommandLine) {
     std::rewind(out);
     std::string text;
     for (int ch; (ch = std::fgetc(out)) != EOF;) text += static_cast<char>(ch);
-    EXPECT_EQ(text.rfind(vysledky::HeaderRow(), 0) == 0, c.tableOut) << text;
+    EXPECT_EQ(text.rfind("\xEF\xBB\xBF" + vysledky::HeaderRow(vysledky::kSpreadsheetCsv), 0) == 0, c.tableOut) << text;
     std::fclose(out);
     std::fclose(err);
     // The run comes back to the directory it started in.
@@ -152,8 +153,49 @@ TEST_F(ClassResults, CommandLine) {
   // The class in trida holds Eva only; here, the other three.
   std::vector<vysledky::ReadFailure> failures;
   ASSERT_EQ(::chdir("trida"), 0);
-  EXPECT_EQ(SplitRows(vysledky::ClassTable(failures)).size(), 5u);
+  EXPECT_EQ(SplitRows(vysledky::ClassTable(failures, vysledky::kScriptCsv)).size(), 5u);
   ASSERT_EQ(::chdir(".."), 0);
+}
+
+// The default form as a Czech spreadsheet reads it: Python's csv module
+// with ';' as the separator and ',' as the decimal mark, the file decoded
+// as UTF-8 by its byte order mark.
+TEST_F(ClassResults, TheDefaultFormIsWhatACzechSpreadsheetOpens) {
+  if (std::system("python3 -c 'import csv' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  WriteClass();
+  std::FILE* out = std::fopen("trida.csv", "wb");
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(out && err);
+  EXPECT_EQ(vysledky::Run({}, out, err), vysledky::kExitDone);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(ReadRaw("trida.csv").rfind("\xEF\xBB\xBF", 0), 0u);
+  WriteRaw("read.py",
+           "import csv\n"
+           "with open('trida.csv', newline='', encoding='utf-8-sig') as f:\n"
+           "    rows = list(csv.reader(f, delimiter=';'))\n"
+           "assert rows[0] == ['písař', 'jméno', 'řádek', 'lekce', 'rychlost', 'chyby %', 'variace', 'pokusy', "
+           "'body'], rows[0]\n"
+           "for r in rows[1:]:\n"
+           "    assert len(r) == 9, r\n"
+           "    cells = [r[0], r[1], r[2], int(r[3])]\n"
+           "    cells += [float(x.replace(',', '.')) if x else None for x in r[4:7]] + [int(r[7]), int(r[8])]\n"
+           "    print('|'.join('' if c is None else str(c) for c in cells))\n");
+  FILE* pipe = popen("python3 read.py 2>&1", "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string printed;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) printed.append(buf, n);
+  ASSERT_EQ(pclose(pipe), 0) << printed;
+  EXPECT_EQ(printed.rfind("A|Eva|lekce|1|200.0|0.5|0.38|1|140\n"
+                          "A|Eva|lekce|2|200.0|0.5|0.38|3|47\n"
+                          "A|Eva|lekce|3|1234.0|1.0|0.25|2|25\n"
+                          "A|Eva|celkem|3||||6|212\n"
+                          "C|Ša, \"Jo\"|lekce|1|100.0|0.0|0.38|1|105\n",
+                          0),
+            0u)
+      << printed;
+  EXPECT_NE(printed.find("F|'=1+1|lekce|1|"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
+#include "platform/helper_program.h"
 #include "platform/pascal_format.h"
 #include "utilities/vysledky/class_results.h"
 #include "utilities/vysledky/directory_argument.h"
@@ -215,25 +216,102 @@ Report GatherReport(int year, int month, int day, int hour, int minute) {
   return report;
 }
 
-int RunReport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+namespace {
+
+// The page of the class directory args name, its unreadable records named
+// on err; the exit code they give goes into code. A help or an argument
+// that cannot be used gives the exit code to end with instead.
+std::optional<int> MakePage(const std::vector<std::string>& args, void (*help)(std::FILE*), std::FILE* out,
+                            std::FILE* err, std::string& page, int& code) {
   std::optional<platform::dos::SavedDirectory> start;
-  if (const std::optional<int> code = EnterDirectoryArgument(args, Help, out, err, start)) return *code;
+  if (const std::optional<int> answer = EnterDirectoryArgument(args, help, out, err, start)) return answer;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   const Report report =
       GatherReport(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
   (void)start->TryReturn();
-  const std::string page = ReportPage(report);
-  const bool written = std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fflush(out) == 0;
-  int code = kExitDone;
+  page = ReportPage(report);
+  code = kExitDone;
   for (const ClassReport& c : report.classes) {
     for (const ReadFailure& f : c.failures) {
       std::fprintf(err, "vysledky: %s/%s: %s\n", c.directory.c_str(), f.fileName.c_str(), f.report.c_str());
       if (code == kExitDone) code = f.code;
     }
   }
+  return std::nullopt;
+}
+
+void PdfHelp(std::FILE* out) {
+  std::fputs(
+      "Použití: vysledky --pdf SOUBOR [adresář]\n"
+      "\n"
+      "Zapíše přehled třídy (jako vysledky --html) k tisku na A4 do SOUBORU PDF:\n"
+      "nejdřív tabulka třídy, pak každý písař na své stránce. Tiskne Chromium bez\n"
+      "okna: chromium v PATH, nebo jeho cesta v proměnné VX_CHROMIUM.\n"
+      "\n"
+      "Příklad: vysledky --pdf 3A.pdf /srv/psani/3A\n"
+      "Návratový kód: 0 hotovo, 1 nepoužitelné argumenty, 2 PDF nevzniklo, jinak\n"
+      "číslo běhové chyby záznamu, který nešel přečíst.\n",
+      out);
+}
+
+}  // namespace
+
+int RunReport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  std::string page;
+  int code = kExitDone;
+  if (const std::optional<int> answer = MakePage(args, Help, out, err, page, code)) return *answer;
+  const bool written = std::fwrite(page.data(), 1, page.size(), out) == page.size() && std::fflush(out) == 0;
   if (!written) throw platform::RunError(101, "Write HTML");
+  return code;
+}
+
+int RunPrintedReport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    PdfHelp(out);
+    return kExitDone;
+  }
+  if (args.empty() || args[0].empty() || args[0].front() == '-') {
+    PdfHelp(err);
+    return kExitBadArguments;
+  }
+  // The file name as the shell gave it, made absolute before the class
+  // directory is entered.
+  const std::string pdf = platform::AbsolutePath(platform::ToUtf8(args[0]));
+  const std::string browser =
+      platform::FindHelperProgram("VX_CHROMIUM", {"chromium", "chromium-browser", "google-chrome"});
+  if (browser.empty()) {
+    std::fputs(
+        "vysledky: PDF tiskne Chromium bez okna a to jsem nenašel (chromium v PATH, nebo cesta\n"
+        "v proměnné VX_CHROMIUM); stránku k tisku dá i vysledky --html.\n",
+        err);
+    return kExitNoPdf;
+  }
+  std::string page;
+  int code = kExitDone;
+  if (const std::optional<int> answer = MakePage({args.begin() + 1, args.end()}, PdfHelp, out, err, page, code))
+    return *answer;
+  const platform::PrivateTempDir work;
+  const std::string html = work.WriteFile("prehled.html", page);
+  std::vector<std::string> argv = {browser,
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + work.Path() + "/profil",
+                                   "--no-pdf-header-footer",
+                                   "--print-to-pdf=" + pdf,
+                                   "file://" + html};
+  // Chromium refuses to start as root without it; pupils' accounts keep the sandbox.
+  if (platform::RunsAsRoot()) argv.insert(argv.begin() + 1, "--no-sandbox");
+  if (platform::RunHelperProgram(argv) != 0 || !platform::IsNonEmptyFile(pdf)) {
+    std::fprintf(err, "vysledky: Chromium (%s) PDF %s nevytiskl.\n", browser.c_str(), pdf.c_str());
+    return kExitNoPdf;
+  }
+  std::fprintf(out, "vysledky: přehled k tisku je v %s\n", pdf.c_str());
   return code;
 }
 

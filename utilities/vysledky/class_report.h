@@ -64,4 +64,10 @@ Report GatherReport(int year, int month, int day, int hour, int minute);
 // the CSV does, after the page).
 int RunReport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
+// The PDF could not be made: no browser, or it failed.
+inline constexpr int kExitNoPdf = 2;
+// vysledky --pdf SOUBOR [adresář]: the page printed on A4 by a headless
+// Chromium into SOUBOR (UTF-8 on disk), a line on out when it is done.
+int RunPrintedReport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
 }  // namespace vysledky

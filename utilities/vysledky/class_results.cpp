@@ -15,21 +15,26 @@ namespace {
 
 constexpr std::string_view kRowEnd = "\r\n";
 
-// The number a block line stores after its marker, as written there; empty
-// when it is not one (a record damaged by hand).
-std::string StoredNumber(std::string_view line) {
+// The number a block line stores after its marker, as written there but
+// for the form's decimal mark; empty when it is not one (a record damaged
+// by hand).
+std::string StoredNumber(std::string_view line, const CsvForm& form) {
   if (line.size() < 2) return {};
   std::string_view text = line.substr(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   double value = 0;
-  return platform::dos::ParseReal(text, value) ? std::string(text) : std::string();
+  if (!platform::dos::ParseReal(text, value)) return {};
+  std::string number(text);
+  for (char& c : number)
+    if (c == '.') c = form.decimalMark;
+  return number;
 }
 
-std::string Row(const std::vector<std::string>& fields) {
+std::string Row(const std::vector<std::string>& fields, const CsvForm& form) {
   std::string row;
   for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) row += ',';
+    if (i > 0) row += form.separator;
     row += fields[i];
   }
   return row += kRowEnd;
@@ -37,12 +42,17 @@ std::string Row(const std::vector<std::string>& fields) {
 
 void Help(std::FILE* out) {
   std::fputs(
-      "Použití: vysledky [adresář]\n"
+      "Použití: vysledky [--carky] [adresář]\n"
       "        vysledky --html [adresář]   přehled třídy jako stránka HTML\n"
+      "        vysledky --pdf SOUBOR [adresář]   přehled k tisku (A4) jako PDF\n"
       "\n"
       "Vypíše výsledky třídy jako CSV (UTF-8, první řádek záhlaví): za každého písaře\n"
       "jeden řádek \"lekce\" za každou splněnou lekci a jeden řádek \"celkem\" s body,\n"
       "jak je počítá pořadí po lekci. Bez adresáře platí aktuální adresář.\n"
+      "Oddělovač je středník a desetinná čárka, se značkou BOM, jak soubor otevře\n"
+      "česká tabulková aplikace dvojklikem; --carky dá čárky a desetinné tečky\n"
+      "bez BOM (pro skripty). PDF vytiskne Chromium bez okna (chromium v PATH,\n"
+      "nebo jeho cesta v proměnné VX_CHROMIUM).\n"
       "\n"
       "Příklad: vysledky /srv/psani/1A > 1A.csv\n"
       "Návratový kód: 0 hotovo, 1 nepoužitelné argumenty, jinak číslo běhové chyby\n"
@@ -52,15 +62,15 @@ void Help(std::FILE* out) {
 
 }  // namespace
 
-std::string HeaderRow() {
-  return Row({"písař", "jméno", "řádek", "lekce", "rychlost", "chyby %", "variace", "pokusy", "body"});
+std::string HeaderRow(const CsvForm& form) {
+  return Row({"písař", "jméno", "řádek", "lekce", "rychlost", "chyby %", "variace", "pokusy", "body"}, form);
 }
 
-std::string CsvField(std::string_view utf8) {
+std::string CsvField(std::string_view utf8, const CsvForm& form) {
   std::string field(utf8);
   if (!field.empty() && std::string_view("=+-@").find(field.front()) != std::string_view::npos)
     field.insert(0, 1, '\'');
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+  if (field.find_first_of(std::string{form.separator, '"', '\r', '\n'}) == std::string::npos) return field;
   std::string quoted = "\"";
   for (const char c : field) {
     if (c == '"') quoted += '"';
@@ -69,9 +79,9 @@ std::string CsvField(std::string_view utf8) {
   return quoted += '"';
 }
 
-std::string RecordRows(char slot, const std::vector<std::string>& lines) {
+std::string RecordRows(char slot, const std::vector<std::string>& lines, const CsvForm& form) {
   const std::string letter(1, slot);
-  const std::string name = CsvField(platform::ToUtf8(course_data::RecordName(lines, true)));
+  const std::string name = CsvField(platform::ToUtf8(course_data::RecordName(lines, true)), form);
   const int lessons = course_data::CompletedLessons(lines);
   std::string rows;
   int64_t attempts = 0;
@@ -80,27 +90,34 @@ std::string RecordRows(char slot, const std::vector<std::string>& lines) {
     const course_data::LessonBlock block = course_data::BlockAt(lines, first);
     const int tries = course_data::ReadLessonValues(block).attempts;
     attempts += tries;
-    rows += Row({letter, name, "lekce", std::to_string(lesson), StoredNumber(block.speedLine),
-                 StoredNumber(block.errorLine), StoredNumber(block.variationLine), std::to_string(tries),
-                 std::to_string(course_data::LessonPoints(block))});
+    rows += Row({letter, name, "lekce", std::to_string(lesson), StoredNumber(block.speedLine, form),
+                 StoredNumber(block.errorLine, form), StoredNumber(block.variationLine, form),
+                 std::to_string(tries), std::to_string(course_data::LessonPoints(block))},
+                form);
   }
   rows += Row({letter, name, "celkem", std::to_string(lessons), "", "", "", std::to_string(attempts),
-               std::to_string(course_data::PointsOfLessons(lines, lessons))});
+               std::to_string(course_data::PointsOfLessons(lines, lessons))},
+              form);
   return rows;
 }
 
-std::string ClassTable(std::vector<ReadFailure>& failures) {
-  std::string table = HeaderRow();
-  for (const ClassRecord& record : ReadClassRecords("", failures)) table += RecordRows(record.slot, record.lines);
+std::string ClassTable(std::vector<ReadFailure>& failures, const CsvForm& form) {
+  std::string table = form.byteOrderMark ? "\xEF\xBB\xBF" : "";
+  table += HeaderRow(form);
+  for (const ClassRecord& record : ReadClassRecords("", failures))
+    table += RecordRows(record.slot, record.lines, form);
   return table;
 }
 
 int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   if (!args.empty() && args[0] == "--html") return RunReport({args.begin() + 1, args.end()}, out, err);
+  if (!args.empty() && args[0] == "--pdf") return RunPrintedReport({args.begin() + 1, args.end()}, out, err);
+  const bool commas = !args.empty() && args[0] == "--carky";
+  const std::vector<std::string> rest(args.begin() + (commas ? 1 : 0), args.end());
   std::optional<platform::dos::SavedDirectory> start;
-  if (const std::optional<int> code = EnterDirectoryArgument(args, Help, out, err, start)) return *code;
+  if (const std::optional<int> code = EnterDirectoryArgument(rest, Help, out, err, start)) return *code;
   std::vector<ReadFailure> failures;
-  const std::string table = ClassTable(failures);
+  const std::string table = ClassTable(failures, commas ? kScriptCsv : kSpreadsheetCsv);
   (void)start->TryReturn();
   const bool written = std::fwrite(table.data(), 1, table.size(), out) == table.size() && std::fflush(out) == 0;
   for (const ReadFailure& f : failures) std::fprintf(err, "vysledky: %s: %s\n", f.fileName.c_str(), f.report.c_str());

@@ -92,7 +92,17 @@ svg .grid { stroke: #ddd; stroke-width: 0.5; }
 svg .limit { fill: none; stroke: #c00; stroke-width: 1; stroke-dasharray: 4 3; }
 svg .point { fill: #1f5fa8; }
 svg .point.over { fill: #c00; }
-@media print { th button::after { content: none; } a { color: inherit; text-decoration: none; } }
+@media print {
+  body { max-width: none; }
+  th button { cursor: default; }
+  th button::after { content: none; }
+  a { color: inherit; text-decoration: none; }
+  /* The class table on the first page, then each pupil on a page of his
+     own, each class, the hall of fame and the stables on fresh pages. */
+  .class + .class, .hall, .stables, .pupil { break-before: page; page-break-before: always; }
+  .charts { break-inside: avoid; page-break-inside: avoid; }
+  .charts svg { break-inside: avoid; }
+}
 )";
 
 // Sorts a table by the column whose heading is clicked; marks the page
