@@ -62,8 +62,9 @@ char32_t Printable(char32_t g) {
   return g;
 }
 
+// A steady full block is left to the caller: it is a blank in its ink's
+// colour as background.
 TermCell Canonical(char32_t glyph, TermColour fg, TermColour bg, bool blink) {
-  if (glyph == kFullBlock && !blink) return TermCell{U' ', fg, fg, false};
   if (glyph == U' ' || glyph == 0xA0 || fg == bg) return TermCell{U' ', bg, bg, false};
   return TermCell{glyph, fg, bg, blink};
 }
@@ -135,6 +136,8 @@ class Painter {
       }
       if (pen.fg != static_cast<int64_t>(cell.fg)) {
         param();
+        // SGR 90-97 is also bold on the Linux console, which 30-37 keep.
+        if (next_.mode == ColourMode::Ansi16 && cell.fg < 8 && pen.fg >= 8) out += "22;";
         AppendColour(out, false, cell.fg, next_.mode);
         pen.fg = cell.fg;
       }
@@ -391,19 +394,59 @@ uint8_t NearestAnsi16(uint8_t r, uint8_t g, uint8_t b) {
   return best;
 }
 
-TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode) {
+TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode, PaletteLoad load) {
   TermFrame f;
   f.mode = mode;
+  f.palette = mode == ColourMode::Ansi16 ? load : PaletteLoad::None;
   f.generation = screen.Generation();
-  f.border = ToTerm(video.dac[video.border], mode);
-  std::array<TermColour, 16> colour{};
-  for (int c = 0; c < 16; ++c) colour[c] = ToTerm(video.ColourOf(c), mode);
   const auto& cells = screen.Cells();
   const int bgMask = video.blink ? 7 : 15;
+  std::array<char32_t, kCells> glyph;
+  for (size_t i = 0; i < cells.size(); ++i) glyph[i] = Printable(video.GlyphOf(cells[i].ch, cells[i].attr));
+  auto blinks = [&](Cell c) { return video.blink && (c.attr & 0x80); };
+  std::array<uint32_t, 16> rgb{};
+  for (int c = 0; c < 16; ++c) rgb[c] = Rgb8(video.ColourOf(c));
+
+  // Each text colour's terminal colour as ink and as background.
+  std::array<TermColour, 16> ink{}, paper{};
+  if (f.palette != PaletteLoad::None) {
+    uint16_t inkUsed = 0, paperUsed = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const Cell c = cells[i];
+      if (glyph[i] == kFullBlock && !blinks(c)) {
+        paperUsed |= static_cast<uint16_t>(1u << (c.attr & 15));
+        continue;
+      }
+      paperUsed |= static_cast<uint16_t>(1u << ((c.attr >> 4) & bgMask));
+      if (glyph[i] != U' ' && glyph[i] != 0xA0) inkUsed |= static_cast<uint16_t>(1u << (c.attr & 15));
+    }
+    const SlotPlan plan = PlanSlots(f.palette, rgb, inkUsed, paperUsed, Rgb8(video.dac[video.border]));
+    for (int c = 0; c < 16; ++c) ink[c] = plan.ink[c], paper[c] = plan.paper[c];
+    f.slots = plan.rgb;
+    f.border = plan.border;
+  } else {
+    for (int c = 0; c < 16; ++c) ink[c] = paper[c] = ToTerm(video.ColourOf(c), mode);
+    f.border = ToTerm(video.dac[video.border], mode);
+  }
+  // Without a palette of our own, ink is chosen for the background it is on.
+  const bool readable = mode == ColourMode::Ansi16 && f.palette == PaletteLoad::None;
+  std::array<std::optional<AnsiPair>, 256> pairs;
+
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell c = cells[i];
-    f.cells[i] = Canonical(Printable(video.GlyphOf(c.ch, c.attr)), colour[c.attr & 15],
-                           colour[(c.attr >> 4) & bgMask], video.blink && (c.attr & 0x80));
+    const int fg = c.attr & 15, bg = (c.attr >> 4) & bgMask;
+    const bool blink = blinks(c);
+    if (glyph[i] == kFullBlock && !blink) {
+      f.cells[i] = TermCell{U' ', paper[fg], paper[fg], false};
+      continue;
+    }
+    TermColour inkColour = ink[fg];
+    if (readable) {
+      std::optional<AnsiPair>& pair = pairs[fg * 16 + bg];
+      if (!pair) pair = ReadableAnsi16(rgb[fg], rgb[bg]);
+      inkColour = pair->ink;
+    }
+    f.cells[i] = Canonical(glyph[i], inkColour, paper[bg], blink);
   }
   f.cursorCol = std::clamp(screen.CursorCol(), 1, kScreenCols);
   f.cursorRow = std::clamp(screen.CursorRow(), 1, kScreenRows);
@@ -417,16 +460,26 @@ namespace {
 
 // The bytes for next, on erased cells (replaced) or over what is shown.
 // `changes` are next's changes to the frame shown; unused when replaced.
+// Whether the terminal's state is unknown or in another colour scheme.
+bool Unknown(const TermState& term, const TermFrame& next) {
+  return !term.shown || term.shown->mode != next.mode || term.shown->palette != next.palette;
+}
+
 std::string Render(TermState& term, const TermFrame& next, const std::vector<Run>& changes, bool replaced) {
   const int changed = replaced ? kCells : CellsIn(changes);
   std::string out;
-  const bool full = !term.shown || term.shown->mode != next.mode;
+  const bool full = Unknown(term, next);
   const bool borderChanged = full || term.shown->border != next.border;
   const bool cursorWasShown = !full && term.shown->cursorVisible;
   const bool hide = full || (cursorWasShown && (replaced || changed >= kLargeUpdateCells || borderChanged));
 
   Painter painter(out, term, next);
   if (hide) out += "\x1b[?25l";  // no cursor flitting about while drawing
+  // A slot's new colour shows at once in every cell drawn in it.
+  if (next.palette != PaletteLoad::None)
+    for (int slot = 0; slot < 16; ++slot)
+      if (full || term.shown->slots[slot] != next.slots[slot])
+        AppendPaletteSlot(out, next.palette, slot, next.slots[slot]);
   std::vector<Run> fromErased;
   if (replaced) {
     const TermColour clear = CommonBlankColour(next);
@@ -469,7 +522,7 @@ std::string Render(TermState& term, const TermFrame& next, const std::vector<Run
 }  // namespace
 
 std::string RenderFrame(TermState& term, const TermFrame& next) {
-  const bool full = !term.shown || term.shown->mode != next.mode;
+  const bool full = Unknown(term, next);
   std::vector<Run> changes;
   if (!full) changes = ChangedRuns(term.shown->cells, next);
   const int changed = full ? kCells : CellsIn(changes);

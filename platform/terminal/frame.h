@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "platform/terminal/palette.h"
 #include "platform/video.h"
 
 namespace platform::terminal {
@@ -34,6 +35,10 @@ struct TermCell {
 
 struct TermFrame {
   ColourMode mode = ColourMode::Truecolor;
+  // Ansi16 only: how the terminal's palette is loaded, and with what (the
+  // RGB of each ANSI slot); the cells' colours are then slots.
+  PaletteLoad palette = PaletteLoad::None;
+  std::array<uint32_t, 16> slots{};
   std::array<TermCell, kScreenCols * kScreenRows> cells{};
   int cursorCol = 1, cursorRow = 1;  // 1-based, on the 80x25 screen
   bool cursorVisible = true;
@@ -89,8 +94,11 @@ uint32_t Ansi16Rgb(uint8_t index);
 // border colour. The cursor is shown as the adapter would: hidden when the
 // adapter hides it and also where it sits on a cell whose foreground looks
 // like its background (the adapter draws the cursor in the foreground
-// colour).
-TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode);
+// colour). In Ansi16, load says how the terminal's palette is loaded with
+// the adapter's colours; without a load the colours are the readable
+// nearest (ReadableAnsi16).
+TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode,
+                       PaletteLoad load = PaletteLoad::None);
 
 // The bytes that change the terminal from what `term` knows it shows to
 // `next`, and `term` updated to match. The 80x25 area is centred in a

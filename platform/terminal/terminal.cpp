@@ -50,7 +50,9 @@ int RunInTerminal(const std::function<int(Platform&)>& program, const TerminalOp
     return 1;
   }
   const char* term = std::getenv("TERM");
-  const terminal::TerminalKind kind = terminal::DetectTerminal(term, std::getenv("COLORTERM"));
+  auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  const terminal::TerminalKind kind =
+      terminal::DetectTerminal(term, std::getenv("COLORTERM"), set("TMUX") || set("STY"));
   if (!kind.placesCursor) {
     std::fprintf(stderr, "%s: this terminal (TERM=%s) cannot place the cursor\n", program_invocation_short_name,
                  term ? term : "");
@@ -60,11 +62,14 @@ int RunInTerminal(const std::function<int(Platform&)>& program, const TerminalOp
   int exitCode = 0;
   std::string report, reason, lastScreen;
   {
-    terminal::TerminalGuard guard(STDIN_FILENO, saved, STDOUT_FILENO, kLeave, terminal::EndSignals::Queue, true);
+    // The palette goes back on every way out that gives the terminal back.
+    const std::string leave = std::string(terminal::PaletteReset(kind.palette)) + kLeave;
+    terminal::TerminalGuard guard(STDIN_FILENO, saved, STDOUT_FILENO, leave, terminal::EndSignals::Queue, true);
     guard.Enter(RawMode(saved), kEnter);
     terminal::TerminalPlatform p(STDIN_FILENO, STDOUT_FILENO, kind.colours, guard.SignalFd());
     p.SetErasesInColour(kind.erasesInColour);
     p.SetSoundOptions(options.sound);
+    p.SetPaletteLoad(kind.palette);
     try {
       exitCode = program(p);
     } catch (const ProgramExit& e) {

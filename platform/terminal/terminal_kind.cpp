@@ -8,7 +8,7 @@
 
 namespace platform::terminal {
 
-TerminalKind DetectTerminal(const char* term, const char* colorterm) {
+TerminalKind DetectTerminal(const char* term, const char* colorterm, bool multiplexed) {
   TerminalKind kind;
   const std::string_view ct = colorterm ? colorterm : "";
   const bool truecolor = ct == "truecolor" || ct == "24bit";
@@ -24,12 +24,27 @@ TerminalKind DetectTerminal(const char* term, const char* colorterm) {
   if (devNull >= 0) close(devNull);
   if (!found) return kind;  // no entry: nothing known against colours
 
-  char cupName[] = "cup", coloursName[] = "colors", bceName[] = "bce";
+  char cupName[] = "cup", coloursName[] = "colors", bceName[] = "bce", initcName[] = "initc";
   kind.erasesInColour = tigetflag(bceName) == 1;
-  const char* cup = tigetstr(cupName);
-  kind.placesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  auto has = [](const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); };
+  kind.placesCursor = has(tigetstr(cupName));
   const int colours = tigetnum(coloursName);
-  if (!truecolor) kind.colours = colours >= 256 ? ColourMode::Xterm256 : ColourMode::Ansi16;
+  const char* initc = tigetstr(initcName);
+  if (!truecolor && colours < 256) {
+    const std::string_view name = term;
+    auto named = [&name](std::string_view family) {
+      return name == family || (name.size() > family.size() && name.starts_with(family) && name[family.size()] == '-');
+    };
+    if (multiplexed || named("screen") || named("tmux")) {
+      kind.colours = ColourMode::Xterm256;
+    } else {
+      kind.colours = ColourMode::Ansi16;
+      if (named("linux") || (has(initc) && std::string_view(initc).starts_with("\x1b]P")))
+        kind.palette = PaletteLoad::LinuxConsole;
+      else if (has(initc) || named("xterm") || name.starts_with("rxvt"))
+        kind.palette = PaletteLoad::Osc4;
+    }
+  }
   del_curterm(cur_term);
   set_curterm(previous);
   return kind;

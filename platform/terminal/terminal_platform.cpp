@@ -195,7 +195,7 @@ void TerminalPlatform::Draw() {
   if (HoldWhileTooSmall() == 0 && term_.shown && screen.Revision() == drawnRevision_ && video == drawnVideo_)
     return;
   lastFrameMs_ = MonotonicMs();
-  const TermFrame next = ComposeFrame(screen, video, mode_);
+  const TermFrame next = ComposeFrame(screen, video, mode_, palette_);
   drawnRevision_ = screen.Revision();
   drawnVideo_ = video;
   const std::string bytes = RenderFrame(term_, next);

@@ -66,6 +66,12 @@ class TerminalPlatform : public Platform {
     term_.erasesInColour = yes;
     term_.Forget();
   }
+  // How the terminal's palette is loaded in Ansi16 (the caller gives the
+  // terminal's own back on the way out: PaletteReset).
+  void SetPaletteLoad(PaletteLoad load) {
+    palette_ = load;
+    term_.Forget();
+  }
 
  private:
   // Waits until a key is queued or the deadline (monotonic ms; negative:
@@ -91,6 +97,7 @@ class TerminalPlatform : public Platform {
 
   int in_, out_, signals_;
   ColourMode mode_;
+  PaletteLoad palette_ = PaletteLoad::None;
   KeyDecoder decoder_;
   // Decoded, not yet read; each with the burst of input it came in.
   struct QueuedKey {
