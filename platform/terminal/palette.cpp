@@ -73,34 +73,53 @@ std::string_view PaletteReset(PaletteLoad load) {
 SlotPlan PlanSlots(PaletteLoad load, const std::array<uint32_t, 16>& colours, uint16_t inkUsed, uint16_t paperUsed,
                    uint32_t border) {
   SlotPlan plan;
+  uint16_t free = 0;  // slots no cell shows, bit per slot
   for (int c = 0; c < 16; ++c) {
     plan.ink[c] = plan.paper[c] = AnsiOfPc(c);
     plan.rgb[AnsiOfPc(c)] = colours[c];
+    if (!((inkUsed | paperUsed) & (1u << c))) free = static_cast<uint16_t>(free | (1u << AnsiOfPc(c)));
   }
-  const bool darkPaperOnly = load == PaletteLoad::LinuxConsole;
-  const int paperColours = darkPaperOnly ? 8 : 16;
-  // Text colours whose slots the screen leaves unused, free to borrow.
-  uint16_t free = static_cast<uint16_t>(~(inkUsed | paperUsed) & ((1u << paperColours) - 1));
-
+  const bool console = load == PaletteLoad::LinuxConsole;
+  const int paperSlots = console ? 8 : 16;
+  // Slots shown as paper (or given to a colour to be).
+  uint16_t paper = 0;
+  for (int c = 0; c < paperSlots; ++c)
+    if (paperUsed & (1u << c)) paper = static_cast<uint16_t>(paper | (1u << AnsiOfPc(c)));
+  auto take = [&](int slot, uint32_t rgb) {
+    free = static_cast<uint16_t>(free & ~(1u << slot));
+    plan.rgb[slot] = rgb;
+    return static_cast<uint8_t>(slot);
+  };
   // A slot for paper of colour rgb among those paper may use.
   auto paperSlot = [&](uint32_t rgb) -> uint8_t {
-    for (int c = 0; c < paperColours; ++c)
-      if (plan.rgb[AnsiOfPc(c)] == rgb) {
-        free = static_cast<uint16_t>(free & ~(1u << c));
-        return AnsiOfPc(c);
+    for (int slot = 0; slot < paperSlots; ++slot)
+      if (plan.rgb[slot] == rgb) {
+        paper = static_cast<uint16_t>(paper | (1u << slot));
+        return take(slot, rgb);
       }
-    for (int c = 0; c < paperColours; ++c)
-      if (free & (1u << c)) {
-        free = static_cast<uint16_t>(free & ~(1u << c));
-        plan.rgb[AnsiOfPc(c)] = rgb;
-        return AnsiOfPc(c);
+    for (int slot = 0; slot < paperSlots; ++slot)
+      if (free & (1u << slot)) {
+        paper = static_cast<uint16_t>(paper | (1u << slot));
+        return take(slot, rgb);
       }
+    // On the console a dark colour drawn only as ink can take a free
+    // bright slot instead, which 90-97 reach as well.
+    for (int d = 0; console && d < 8; ++d) {
+      const int slot = AnsiOfPc(d);
+      if (paper & (1u << slot)) continue;
+      for (int bright = 8; bright < 16; ++bright)
+        if (free & (1u << bright)) {
+          plan.ink[d] = take(bright, colours[d]);
+          paper = static_cast<uint16_t>(paper | (1u << slot));
+          return take(slot, rgb);
+        }
+    }
     uint8_t best = 0;
-    for (int c = 1; c < paperColours; ++c)
-      if (Distance(plan.rgb[AnsiOfPc(c)], rgb) < Distance(plan.rgb[best], rgb)) best = AnsiOfPc(c);
+    for (int slot = 1; slot < paperSlots; ++slot)
+      if (Distance(plan.rgb[slot], rgb) < Distance(plan.rgb[best], rgb)) best = static_cast<uint8_t>(slot);
     return best;
   };
-  if (darkPaperOnly)
+  if (console)
     for (int c = 8; c < 16; ++c)
       if (paperUsed & (1u << c)) plan.paper[c] = paperSlot(colours[c]);
   plan.border = paperSlot(border);

@@ -35,11 +35,12 @@ struct SlotPlan {
 
 // colours: the RGB of the text colours 0..15; inkUsed, paperUsed: masks of
 // the text colours the screen shows as ink and as background. Every text
-// colour keeps the slot that names it, so a palette change is a slot
-// change alone. The Linux console has no bright backgrounds: a bright
-// colour used as background borrows a dark slot of the same colour or one
-// the screen does not use. The border takes a slot of its colour, a free
-// one, or else the nearest.
+// colour keeps the slot that names it where it can, so a palette change is
+// a slot change alone. The Linux console has no bright backgrounds: a
+// bright colour used as background takes a dark slot of its colour, one
+// the screen does not use, or one whose colour is only ink, which moves to
+// a free bright slot. The border takes a slot of its colour, a free one,
+// or else the nearest.
 SlotPlan PlanSlots(PaletteLoad load, const std::array<uint32_t, 16>& colours, uint16_t inkUsed, uint16_t paperUsed,
                    uint32_t border);
 

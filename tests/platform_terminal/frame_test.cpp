@@ -53,6 +53,7 @@ struct Setting {
   ColourMode mode;
   int cols, rows;
   bool erasesInColour = true;
+  PaletteLoad load = PaletteLoad::None;
 };
 
 class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
@@ -66,7 +67,7 @@ class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
   // Renders the next frame after what the terminal shows, feeds it to the
   // terminal and checks what the terminal shows.
   std::string Step(const char* what) {
-    const TermFrame next = ComposeFrame(screen_, video_, GetParam().mode);
+    const TermFrame next = ComposeFrame(screen_, video_, GetParam().mode, GetParam().load);
     const std::string bytes = RenderFrame(state_, next);
     term_.Feed(bytes);
     // A terminal that erases in its default colours gets blanks instead.
@@ -75,14 +76,23 @@ class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
         EXPECT_EQ(bytes.find(erase), std::string::npos) << what << erase;
     }
     const int left = state_.Left(), top = state_.Top();
-    EXPECT_EQ(term_.Mismatch(screen_, video_, GetParam().mode, left, top), "") << what;
-    EXPECT_EQ(term_.SurroundMismatch(video_, GetParam().mode, left, top), "") << what;
+    EXPECT_EQ(term_.Mismatch(screen_, video_, GetParam().mode, left, top, GetParam().load), "") << what;
+    EXPECT_EQ(term_.SurroundMismatch(video_, GetParam().mode, left, top, GetParam().load), "") << what;
     EXPECT_EQ(term_.cursorVisible, next.cursorVisible) << what;
     if (next.cursorVisible) {
       EXPECT_EQ(term_.CursorCol(), left + screen_.CursorCol()) << what;
       EXPECT_EQ(term_.CursorRow(), top + screen_.CursorRow()) << what;
     }
     return bytes;
+  }
+
+  // A random attribute. A terminal whose palette is ours has as many
+  // colours as slots; the Linux console only eight for backgrounds,
+  // which seven colours and the border fill.
+  uint8_t Attr(uint32_t random) const {
+    if (GetParam().load == PaletteLoad::None) return static_cast<uint8_t>(random);
+    static constexpr uint8_t kSeven[] = {0, 4, 7, 8, 12, 15, 9};
+    return static_cast<uint8_t>((random & 0x80) | kSeven[(random >> 8) % 7] << 4 | kSeven[(random >> 16) % 7]);
   }
 
   TextScreen screen_;
@@ -114,13 +124,12 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
         what = "cells";
         const int n = 1 + below(40);
         for (int k = 0; k < n; ++k)
-          screen_.WriteCell(1 + below(80), 1 + below(25),
-                            Cell{static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())});
+          screen_.WriteCell(1 + below(80), 1 + below(25), Cell{static_cast<uint8_t>(rng()), Attr(rng())});
         break;
       }
       case 3:
         what = "text";
-        screen_.SetTextAttr(static_cast<uint8_t>(rng()));
+        screen_.SetTextAttr(Attr(rng()));
         screen_.GotoXY(1 + below(80), 1 + below(25));
         screen_.Write(Cp("Přílišný žluťoučký kůň úpěl ďábelské ódy █▀▄"));
         break;
@@ -156,7 +165,7 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
         break;
       case 10:
         what = "cleared and redrawn";
-        screen_.SetTextAttr(static_cast<uint8_t>(rng()));
+        screen_.SetTextAttr(Attr(rng()));
         screen_.ClrScr();
         for (int k = 0; k < 30; ++k) {
           screen_.GotoXY(1 + below(80), 1 + below(25));
@@ -166,7 +175,7 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
       default: {
         what = "nothing";
         TermState copy = state_;
-        EXPECT_EQ(RenderFrame(copy, ComposeFrame(screen_, video_, GetParam().mode)), "");
+        EXPECT_EQ(RenderFrame(copy, ComposeFrame(screen_, video_, GetParam().mode, GetParam().load)), "");
         break;
       }
     }
@@ -188,11 +197,12 @@ TEST_P(FrameOnTerminal, OnlyChangedCellsAreRedrawn) {
   EXPECT_EQ(term_.damagedCells, 1);
   EXPECT_LT(bytes.size(), 80u) << bytes;
 
-  // A new DAC value for colour 14 changes exactly the ten cells drawn in it.
+  // A new DAC value for colour 14 changes exactly the ten cells drawn in
+  // it; where the terminal's palette is ours, only the palette changes.
   term_.damagedCells = 0;
   video_.dac[video_.palette[14]] = Rgb6{10, 20, 30};
   Step("dac");
-  EXPECT_EQ(term_.damagedCells, 10);
+  EXPECT_EQ(term_.damagedCells, GetParam().load == PaletteLoad::None ? 10 : 0);
 
   // Blink off: bit 7 now means a bright background, for those cells only.
   screen_.WriteCell(70, 3, Cell{'b', 0x9F});
@@ -247,8 +257,10 @@ TEST_P(FrameOnTerminal, ReplacedScreenIsDrawnOnErasedCells) {
 
 std::string SettingName(const ::testing::TestParamInfo<Setting>& info) {
   const char* mode[] = {"Truecolor", "Xterm256", "Ansi16"};
+  const char* load[] = {"", "_Osc4", "_LinuxConsole"};
   return std::string(mode[static_cast<int>(info.param.mode)]) + "_" + std::to_string(info.param.cols) + "x" +
-         std::to_string(info.param.rows) + (info.param.erasesInColour ? "" : "_NoBce");
+         std::to_string(info.param.rows) + (info.param.erasesInColour ? "" : "_NoBce") +
+         load[static_cast<int>(info.param.load)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FrameOnTerminal,
@@ -256,7 +268,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, FrameOnTerminal,
                                            Setting{ColourMode::Ansi16, 80, 25}, Setting{ColourMode::Truecolor, 100, 32},
                                            Setting{ColourMode::Xterm256, 81, 26},
                                            Setting{ColourMode::Truecolor, 100, 32, false},
-                                           Setting{ColourMode::Ansi16, 80, 25, false}),
+                                           Setting{ColourMode::Ansi16, 80, 25, false},
+                                           Setting{ColourMode::Ansi16, 80, 25, true, PaletteLoad::Osc4},
+                                           Setting{ColourMode::Ansi16, 100, 32, true, PaletteLoad::Osc4},
+                                           Setting{ColourMode::Ansi16, 80, 25, true, PaletteLoad::LinuxConsole},
+                                           Setting{ColourMode::Ansi16, 81, 26, true, PaletteLoad::LinuxConsole}),
                          SettingName);
 
 // A steady full block goes out as a blank in the block's colour, which
