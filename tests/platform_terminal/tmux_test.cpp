@@ -239,19 +239,21 @@ TEST(InTmux, LargerWindowCentresTheScreenInTheBorderColour) {
   EXPECT_TRUE(t.WaitFor("rc=0"));
 }
 
-// TERM decides the colours where COLORTERM says nothing: the Linux console
-// gets the 16 standard colours; a terminal that cannot place the cursor is
-// refused in one line and left as it was.
+// TERM decides the colours where COLORTERM says nothing, except inside a
+// multiplexer: tmux draws 256 colours for any terminal and keeps the
+// palette for itself, so the Linux console's TERM gets 256 colours there
+// and no palette sequence reaches tmux. A terminal that cannot place the
+// cursor is refused in one line and left as it was.
 TEST(InTmux, TermDecidesColoursAndRefusesADumbTerminal) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  {
-    Tmux t(80, 25, "TERM=linux");
+  for (const char* term : {"TERM=linux", "TERM=screen"}) {
+    SCOPED_TRACE(term);
+    Tmux t(80, 25, term);
     ASSERT_TRUE(t.WaitFor(kTitle)) << t.Screen();
     const std::string coloured = t.Screen(true);
-    EXPECT_NE(coloured.find("93"), std::string::npos) << coloured;  // bright yellow
-    EXPECT_NE(coloured.find("44"), std::string::npos) << coloured;  // on blue
-    EXPECT_EQ(coloured.find("38;"), std::string::npos) << coloured;
-    EXPECT_EQ(coloured.find("48;"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("38;5;"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("48;5;"), std::string::npos) << coloured;
+    EXPECT_NE(t.Screen().find("pid "), std::string::npos) << t.Screen();
     t.Keys({"q"});
     EXPECT_TRUE(t.WaitFor("rc=0"));
   }
