@@ -381,10 +381,9 @@ uint32_t Xterm256Rgb(uint8_t index) {
 }
 
 uint32_t Ansi16Rgb(uint8_t index) {
-  // ANSI numbers red as bit 0 and blue as bit 2, the PC the other way.
-  const int i = index & 15;
-  const int pc = (i & 8) | ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2);
-  return Rgb8(StandardDac(kStandardPalette[pc]));
+  // ANSI numbers red as bit 0 and blue as bit 2, the PC the other way:
+  // the swap is its own inverse.
+  return Rgb8(StandardDac(kStandardPalette[AnsiOfPc(index & 15)]));
 }
 
 uint8_t NearestAnsi16(uint8_t r, uint8_t g, uint8_t b) {
@@ -458,12 +457,13 @@ TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, Colo
 
 namespace {
 
-// The bytes for next, on erased cells (replaced) or over what is shown.
-// `changes` are next's changes to the frame shown; unused when replaced.
 // Whether the terminal's state is unknown or in another colour scheme.
 bool Unknown(const TermState& term, const TermFrame& next) {
   return !term.shown || term.shown->mode != next.mode || term.shown->palette != next.palette;
 }
+
+// The bytes for next, on erased cells (replaced) or over what is shown.
+// `changes` are next's changes to the frame shown; unused when replaced.
 
 std::string Render(TermState& term, const TermFrame& next, const std::vector<Run>& changes, bool replaced) {
   const int changed = replaced ? kCells : CellsIn(changes);
