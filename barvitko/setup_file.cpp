@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "course_data/configuration.h"
+#include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/pascal_val.h"
@@ -17,7 +18,13 @@ namespace dos = platform::dos;
 
 void Check(int code, const char* what) {
   if (code == dos::kLockedElsewhere) code = dos::kAccessDenied;
-  if (code != 0) throw platform::RunError(code, std::string(what) + " " + kSetupName);
+  if (code == 0) return;
+  std::string message = std::string(what) + " " + kSetupName;
+  // Nothing is ever written through a link: say so, and where to go instead.
+  if (code == dos::kAccessDenied && dos::IsSymlink(kSetupName))
+    message += platform::Cp(": soubor je odkaz (sdílené nastavení), přes odkaz barvitko nezapisuje; "
+                            "spusťte barvitko v adresáři, kde soubor opravdu je");
+  throw platform::RunError(code, message);
 }
 
 }  // namespace

@@ -112,6 +112,13 @@ class SavedDirectory {
                                         std::string_view bytes);
 void ReplaceFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes);
 
+// Removes from the directory the temporary files of replaces that a kill
+// or a crash cut short ("<name>.<pid>.<n>" whose name holds "$$$"): only
+// regular files whose process is gone and that nobody holds locked (a
+// workstation sharing the directory over the network holds its own).
+// Returns how many it removed.
+int RemoveStaleTemporaries(std::string_view dosDir);
+
 // Read, change and replace under one lock: reads dosPath (which must exist)
 // under its exclusive lock, gives its bytes to change, and replaces the
 // file with the result as TryReplaceFileContent does, so that nobody can

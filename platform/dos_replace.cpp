@@ -1,12 +1,15 @@
 // Rewriting whole files: a temporary file of our own beside the target,
 // renamed over it under the target's lock.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/dos_io.h"
@@ -65,6 +68,23 @@ class TempFile {
   UniqueFd fd_;
   std::string path_;
 };
+
+// The process number of a temporary file's name ("x$$$.$$$.<pid>.<n>"),
+// or 0 when the name is not one of ours.
+pid_t TempOwner(const std::string& name) {
+  const size_t last = name.rfind('.');
+  if (last == std::string::npos || last + 1 == name.size()) return 0;
+  const size_t middle = name.rfind('.', last - 1);
+  if (middle == std::string::npos || middle + 1 == last) return 0;
+  if (name.find("$$$") == std::string::npos || name.find("$$$") > middle) return 0;
+  const auto digits = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i)
+      if (name[i] < '0' || name[i] > '9') return false;
+    return to - from <= 9;
+  };
+  if (!digits(middle + 1, last) || !digits(last + 1, name.size())) return 0;
+  return static_cast<pid_t>(std::stol(name.substr(middle + 1, last - middle - 1)));
+}
 
 int FsyncDirectory(const std::string& dir) {
   UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -193,6 +213,36 @@ void ReplaceFileContent(std::string_view dosPath, std::string_view tempName, std
 int TryChangeFileContent(std::string_view dosPath, std::string_view tempName, const ContentChange& change,
                          bool waitForLock, bool* changed) {
   return ReplaceLocked(dosPath, tempName, change, waitForLock, false, changed);
+}
+
+int RemoveStaleTemporaries(std::string_view dosDir) {
+  const std::string host = HostPath(dosDir);
+  UniqueFd dirFd(open(host.empty() ? "." : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd.IsOpen()) return 0;
+  DIR* dir = fdopendir(dup(dirFd.Get()));
+  if (dir == nullptr) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    const pid_t pid = TempOwner(name);
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(name);
+  }
+  closedir(dir);
+  int removed = 0;
+  for (const std::string& name : stale) {
+    UniqueFd file(openat(dirFd.Get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!file.IsOpen() || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Held by a process elsewhere (the same number on another machine).
+    if (LockWholeFile(file.Get(), true, false) != 0) continue;
+    struct stat named;
+    if (fstatat(dirFd.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != st.st_ino ||
+        named.st_dev != st.st_dev)
+      continue;
+    if (unlinkat(dirFd.Get(), name.c_str(), 0) == 0) ++removed;
+  }
+  return removed;
 }
 
 int TryCreateFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {

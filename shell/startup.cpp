@@ -323,6 +323,9 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   platform::TextScreen& s = p.screen;
   t.analysisAvailable = false;
   ParseCommandLine(t, args);
+  // What a killed run of any program left behind is nobody's any more.
+  (void)platform::dos::RemoveStaleTemporaries(t.dataDir);
+  if (t.dataDir != ".\\") (void)platform::dos::RemoveStaleTemporaries(".\\");
   if (!t.skipHardwareTest) RunStep(t.steps.hardwareTest, t);
 
   p.video.LoadProgramFont();

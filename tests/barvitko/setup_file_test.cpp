@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "platform/errors.h"
 #include "tests/support/temp_dir.h"
 
@@ -117,6 +119,19 @@ TEST_F(SetupFileTest, AReadOnlyFileIsReadButNotSaved) {
   EXPECT_EQ(barvitko::ReadColourLine().values[1], 56);
   EXPECT_EQ(RunErrorOf([] { barvitko::SaveColourValues({1, 2, 3, 4, 5, 6}); }), 5);
   EXPECT_EQ(ReadRaw("setup.VX2"), Defaults(0, 16));
+}
+
+// A configuration shared through a link is read but never saved through
+// it, and the error says why.
+TEST_F(SetupFileTest, ALinkedFileIsReadButNotSavedAndTheErrorSaysWhy) {
+  WriteRaw("sdilene/Setup.VX2", Defaults(0, 16));
+  std::filesystem::create_symlink("sdilene/Setup.VX2", "setup.VX2");
+  barvitko::PrepareSetupFile();
+  EXPECT_EQ(barvitko::ReadColourLine().values[1], 56);
+  std::string what;
+  EXPECT_EQ(RunErrorOf([] { barvitko::SaveColourValues({1, 2, 3, 4, 5, 6}); }, &what), 5);
+  EXPECT_NE(platform::ToUtf8(what).find("soubor je odkaz"), std::string::npos) << what;
+  EXPECT_EQ(ReadRaw("sdilene/Setup.VX2"), Defaults(0, 16));
 }
 
 TEST_F(SetupFileTest, AFileThatCannotBeReplacedIsARunError) {

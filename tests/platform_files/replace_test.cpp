@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "other_process.h"
@@ -203,6 +204,34 @@ TEST_F(ReplaceTest, ReadingFollowsOnlyATrustedLink) {
   dos::TextFile planted("Data\\Setup.VX2");
   EXPECT_EQ(planted.TryReset(), dos::kAccessDenied);
   EXPECT_TRUE(bytes.empty());
+}
+
+// The temporary files of a killed run are removed at the next start; those
+// of a living process, one another process holds (a workstation elsewhere
+// with the same number), other names and links stay.
+TEST_F(ReplaceTest, StaleTemporaryFilesOfAGoneProcessAreRemoved) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+  const std::vector<std::string> stale = {"vx2$$$.$$$." + dead + ".1", "Setup.$$$." + dead + ".12"};
+  const std::vector<std::string> kept = {"vx2$$$.$$$." + alive + ".1", "drzeny.$$$." + dead + ".1",
+                                         "poznamky." + dead + ".1", "odkaz.$$$." + dead + ".1", "Pisar_A.VX2"};
+  for (const std::string& name : stale) WriteRaw("Data/" + name, "half");
+  for (const std::string& name : kept)
+    if (name.rfind("odkaz", 0) != 0 && name != "Pisar_A.VX2") WriteRaw("Data/" + name, "half");
+  ASSERT_EQ(symlink("../victim", ("Data/odkaz.$$$." + dead + ".1").c_str()), 0);
+  WriteRaw("victim", "precious\n");
+  OtherProcess holder([dead] {
+    static dos::RecordFile held("Data\\drzeny.$$$." + dead + ".1", 1);
+    return held.TryReset();
+  });
+  ASSERT_EQ(holder.openCode(), 0);
+  EXPECT_EQ(dos::RemoveStaleTemporaries("Data"), 2);
+  std::vector<std::string> expected = kept;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names("Data"), expected);
+  EXPECT_EQ(ReadRaw("victim"), "precious\n");
 }
 
 // A new file takes the rights of its directory's class: in a directory the

@@ -74,6 +74,7 @@ TEST(SrovnejTest, InvalidArgumentsShowTheHelpAndChangeNothing) {
       {{"300"}, 1},     {{"237"}, 1},          {{"-1"}, 1},     {{"abc"}, 1},
       {{"5x"}, 1},      {{""}, 1},             {{" 5"}, 1},     {{"missing", "3"}, 1},
       {{"Pisar_A.VX2", "3"}, 1},               {{".", "3", "300"}, 1},
+      {{"-0"}, 1},      {{"+3"}, 1},           {{".", "+0"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -136,17 +136,14 @@ std::vector<std::string> HelpLines() {
 }
 
 std::optional<int> ParseLessonNumber(std::string_view arg) {
-  size_t i = 0;
-  const bool negative = !arg.empty() && arg[0] == '-';
-  if (!arg.empty() && (arg[0] == '-' || arg[0] == '+')) ++i;
-  if (i == arg.size()) return std::nullopt;
+  // Digits only: "+3" or "-0" is more likely a slip than a lesson number.
+  if (arg.empty()) return std::nullopt;
   int value = 0;
-  for (; i < arg.size(); ++i) {
-    if (arg[i] < '0' || arg[i] > '9') return std::nullopt;
-    value = value * 10 + (arg[i] - '0');
+  for (const char c : arg) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
     if (value > kMaxLesson) return std::nullopt;
   }
-  if (negative && value != 0) return std::nullopt;
   return value;
 }
 

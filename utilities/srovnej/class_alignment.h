@@ -22,7 +22,8 @@ inline constexpr int kExitBusy = 4;          // another run works in the directo
 // The help text, CP852, one entry per line.
 std::vector<std::string> HelpLines();
 
-// The lesson number argument: a whole decimal number from 0 to kMaxLesson.
+// The lesson number argument: a whole decimal number from 0 to kMaxLesson,
+// digits only (no sign).
 std::optional<int> ParseLessonNumber(std::string_view arg);
 
 // What the survey says of a record of lineCount lines that should have
