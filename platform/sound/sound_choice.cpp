@@ -1,5 +1,6 @@
 #include "platform/sound/sound_choice.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -16,6 +17,22 @@ bool Set(const char* name) {
 bool IsSocket(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// ALSA's playback devices appear as /dev/snd/pcmC<card>D<device>p.
+bool HasPlaybackDevice() {
+  DIR* dir = opendir("/dev/snd");
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
 }
 
 }  // namespace
@@ -42,7 +59,8 @@ bool ParseVolume(const std::string& text, int& percent) {
 SoundRoute ChooseRoute(SoundWish wish, const SoundSituation& situation) {
   if (wish == SoundWish::Bell) return SoundRoute::Bell;
   if (wish == SoundWish::Auto && situation.overSsh) return SoundRoute::Bell;
-  return situation.serverReachable ? SoundRoute::Server : SoundRoute::Alsa;
+  if (situation.serverReachable) return SoundRoute::Server;
+  return situation.playbackDevice ? SoundRoute::Alsa : SoundRoute::Bell;
 }
 
 SoundSituation CurrentSituation() {
@@ -56,6 +74,7 @@ SoundSituation CurrentSituation() {
   } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
     s.serverReachable = IsSocket(std::string(runtime) + "/pulse/native");
   }
+  s.playbackDevice = HasPlaybackDevice();
   return s;
 }
 

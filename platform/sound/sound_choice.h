@@ -18,12 +18,14 @@ bool ParseVolume(const std::string& text, int& percent);
 struct SoundSituation {
   bool overSsh = false;          // SSH_CONNECTION or SSH_TTY set
   bool serverReachable = false;  // a PulseAudio/PipeWire socket is there
+  bool playbackDevice = false;   // the kernel offers a sound card to play on
 };
 
 enum class SoundRoute { Bell, Server, Alsa };
 
 // The first route to try; a route that cannot be opened falls back to
-// Alsa (after Server), then to the bell.
+// Alsa (after Server), then to the bell. Without a server and a card
+// there is nothing to open: the bell at once.
 SoundRoute ChooseRoute(SoundWish wish, const SoundSituation& situation);
 
 // The situation of this process, from its environment and the server's socket.

@@ -104,7 +104,8 @@ class AlsaSink : public SoundSink {
     if (!sink->lib_.Loaded() || !sink->lib_.Get("snd_pcm_open", sink->open_) ||
         !sink->lib_.Get("snd_pcm_set_params", sink->setParams_) ||
         !sink->lib_.Get("snd_pcm_writei", sink->writei_) || !sink->lib_.Get("snd_pcm_recover", sink->recover_) ||
-        !sink->lib_.Get("snd_pcm_drain", sink->drain_) || !sink->lib_.Get("snd_pcm_close", sink->close_))
+        !sink->lib_.Get("snd_pcm_drain", sink->drain_) || !sink->lib_.Get("snd_pcm_close", sink->close_) ||
+        !sink->lib_.Get("snd_config_update_free_global", sink->freeConfig_))
       return nullptr;
     if (sink->open_(&sink->pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
       sink->pcm_ = nullptr;
@@ -120,6 +121,8 @@ class AlsaSink : public SoundSink {
       drain_(pcm_);
       close_(pcm_);
     }
+    // The library keeps the parsed configuration until told to let go.
+    if (freeConfig_) freeConfig_();
   }
   bool Write(const int16_t* samples, size_t n) override {
     while (n > 0) {
@@ -142,6 +145,7 @@ class AlsaSink : public SoundSink {
   decltype(&snd_pcm_recover) recover_ = nullptr;
   decltype(&snd_pcm_drain) drain_ = nullptr;
   decltype(&snd_pcm_close) close_ = nullptr;
+  decltype(&snd_config_update_free_global) freeConfig_ = nullptr;
   snd_pcm_t* pcm_ = nullptr;
 };
 #endif

@@ -12,21 +12,23 @@ using platform::sound::SoundWish;
 TEST(SoundChoice, TheRouteFollowsTheWishAndWhereThePupilSits) {
   struct Case {
     SoundWish wish;
-    bool ssh, server;
+    bool ssh, server, card;
     SoundRoute route;
   } cases[] = {
-      {SoundWish::Auto, false, true, SoundRoute::Server},  // a desktop with PipeWire or PulseAudio
-      {SoundWish::Auto, false, false, SoundRoute::Alsa},   // no server: the device itself
-      {SoundWish::Auto, true, true, SoundRoute::Bell},     // over SSH the tones would sound elsewhere
-      {SoundWish::Auto, true, false, SoundRoute::Bell},
-      {SoundWish::Bell, false, true, SoundRoute::Bell},
-      {SoundWish::Bell, true, false, SoundRoute::Bell},
-      {SoundWish::Tones, true, true, SoundRoute::Server},  // asked for: also over SSH
-      {SoundWish::Tones, true, false, SoundRoute::Alsa},
+      {SoundWish::Auto, false, true, true, SoundRoute::Server},  // a desktop with PipeWire or PulseAudio
+      {SoundWish::Auto, false, false, true, SoundRoute::Alsa},   // no server: the card itself
+      {SoundWish::Auto, false, false, false, SoundRoute::Bell},  // no server, no card
+      {SoundWish::Auto, true, true, true, SoundRoute::Bell},     // over SSH the tones would sound elsewhere
+      {SoundWish::Auto, true, false, true, SoundRoute::Bell},
+      {SoundWish::Bell, false, true, true, SoundRoute::Bell},
+      {SoundWish::Bell, true, false, false, SoundRoute::Bell},
+      {SoundWish::Tones, true, true, false, SoundRoute::Server},  // asked for: also over SSH
+      {SoundWish::Tones, true, false, true, SoundRoute::Alsa},
+      {SoundWish::Tones, false, false, false, SoundRoute::Bell},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChooseRoute(c.wish, {c.ssh, c.server}), c.route)
-        << static_cast<int>(c.wish) << " ssh " << c.ssh << " server " << c.server;
+    EXPECT_EQ(ChooseRoute(c.wish, {c.ssh, c.server, c.card}), c.route)
+        << static_cast<int>(c.wish) << " ssh " << c.ssh << " server " << c.server << " card " << c.card;
   }
 }
 

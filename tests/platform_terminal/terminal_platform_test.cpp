@@ -259,7 +259,11 @@ TEST_F(PtyTest, SmallTerminalHoldsTheProgramBehindANotice) {
 }
 
 // Two bells at once ring once; once the gap has passed a bell rings again.
+// (The bell asked for: the machine's own sound device stays out of it.)
 TEST_F(PtyTest, SoundRingsTheBellAtMostEveryFewHundredMs) {
+  sound::SoundOptions bell;
+  bell.wish = sound::SoundWish::Bell;
+  p_->SetSoundOptions(bell);
   p_->Sound(440);
   p_->Sound(880);
   p_->NoSound();
