@@ -191,6 +191,13 @@ std::vector<std::string> ReadRecordLines(std::string_view recordPath) {
   return ParseRecordText(ReadRecordBytes(recordPath)).lines;
 }
 
+int TryReadRecordLines(std::string_view recordPath, std::vector<std::string>& lines) {
+  std::string bytes;
+  const int code = TryReadRecordBytes(recordPath, bytes);
+  if (code == 0) lines = ParseRecordText(bytes).lines;
+  return code;
+}
+
 std::string JoinRecordLines(const std::vector<std::string>& lines, bool lastLineEnded) {
   std::string content;
   for (size_t i = 0; i < lines.size(); ++i) {

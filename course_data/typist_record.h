@@ -139,6 +139,9 @@ std::string RecordBytes(const RecordText& text);
 
 // The lines of the record file (ParseRecordText of its bytes).
 std::vector<std::string> ReadRecordLines(std::string_view recordPath);
+// As ReadRecordLines; returns 0 or the DOS error of reading the record
+// (kLockedElsewhere while another process holds it) without throwing.
+[[nodiscard]] int TryReadRecordLines(std::string_view recordPath, std::vector<std::string>& lines);
 // The bytes of a record made of lines: CR LF after each, except after the
 // last one when it is an open attempt line (lastLineEnded false).
 std::string JoinRecordLines(const std::vector<std::string>& lines, bool lastLineEnded);

@@ -1,10 +1,12 @@
 #include "platform/line_output.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <new>
 
 #include "platform/cp852.h"
+#include "platform/dos_errors.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -51,6 +53,22 @@ void LineOutput::Back(int n) {
 }
 
 void LineOutput::Flush() { std::fflush(stream_); }
+
+int RetryWhileHeld(LineOutput& out, std::string_view notice, const std::function<int()>& attempt) {
+  bool told = false;
+  for (;;) {
+    const int code = attempt();
+    if (code != dos::kLockedElsewhere) return code;
+    if (!told) {
+      if (!out.AtLineStart()) out.WriteLn();
+      out.WriteLn(notice);
+      out.Flush();  // seen now, not when the program ends
+      told = true;
+    }
+    const timespec pause{0, kCollisionPauseMs * 1'000'000L};
+    nanosleep(&pause, nullptr);
+  }
+}
 
 namespace {
 int Report(LineOutput& out, const RunError& e) {

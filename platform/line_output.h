@@ -42,6 +42,14 @@ class LineOutput {
   bool atLineStart_ = true;
 };
 
+// Runs attempt (a Try operation returning a DOS error number) again while
+// it returns kLockedElsewhere: another workstation holds the file for a
+// moment. The first time, out gets the line notice (on a line of its own);
+// then the tries are kCollisionPauseMs apart, for as long as it takes
+// (Ctrl+C ends the program). Returns the last try's result.
+inline constexpr int kCollisionPauseMs = 200;
+int RetryWhileHeld(LineOutput& out, std::string_view notice, const std::function<int()>& attempt);
+
 // Runs a line-mode program's body: a RunError that no one handled ends it
 // with its report on stderr (on a line of its own) and its number as the
 // exit code, running out of memory likewise as error 203; otherwise the

@@ -126,6 +126,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
   int openStreams = 2;
+  bool seen = false;
   while (openStreams > 0 || toChild >= 0) {
     pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {toChild, POLLOUT, 0}};
     if (poll(fds, 3, -1) < 0) {
@@ -138,6 +139,12 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       const ssize_t n = read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
         (i == 0 ? result.out : result.err).append(buf, static_cast<size_t>(n));
+        if (options.then && !seen &&
+            (result.out.find(options.whenShown) != std::string::npos ||
+             result.err.find(options.whenShown) != std::string::npos)) {
+          seen = true;
+          options.then();
+        }
       } else {
         close(fds[i].fd);
         (i == 0 ? out[0] : err[0]) = -1;

@@ -1,5 +1,6 @@
 // Running the built utilities as a user would, in real directories.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ std::vector<std::string> ListDir(const std::string& path);
 struct RunOptions {
   std::string input;          // all of stdin; closed after it
   long fileSizeLimit = -1;    // bytes a written file may hold (-1: none)
+  // Run once, as soon as stdout or stderr holds whenShown (another
+  // workstation lets go of a file, say).
+  std::string whenShown;
+  std::function<void()> then;
 };
 
 struct RunResult {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "tests/utilities/program_runner.h"
@@ -196,6 +197,27 @@ TEST(SharedClassTest, Vx2patchWithAnyArgumentShowsItsUsageAndChangesNothing) {
     EXPECT_EQ(ReadFile(dir / "Pisar_A.VX2"), DamagedRecord(0));
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"Pisar_A.VX2"});
   }
+}
+
+}  // namespace
+}  // namespace utilities_test
+
+namespace utilities_test {
+namespace {
+
+// The class report while a pupil's tutor holds a record for a moment: it
+// says so, waits, and reports every pupil.
+TEST(SharedClassTest, TheReportWaitsForARecordHeldForAMoment) {
+  TempDir dir;
+  WriteFile(dir / "Pisar_A.VX2", kHeader + kBlock1);
+  WriteFile(dir / "Pisar_B.VX2", "Eva\r\nxyz\r\n 5. 3. 97\r\n" + kBlock2);
+  std::optional<HeldFile> held(std::in_place, dir / "Pisar_B.VX2");
+  const std::string notice = "Pisar_B.VX2 právě používá jiná stanice, čekám...";
+  const RunResult r = RunProgram(VYSLEDKY_PROGRAM, {}, dir.path(), {"", -1, notice, [&] { held.reset(); }});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(notice), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("Jan"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Eva"), std::string::npos) << r.out;
 }
 
 }  // namespace

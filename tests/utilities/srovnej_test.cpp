@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "tests/utilities/program_runner.h"
 #include "tests/utilities/record_texts.h"
@@ -296,19 +297,18 @@ TEST(SrovnejTest, HandEditedEndsAreCompletedOnLinesOfTheirOwn) {
   }
 }
 
-TEST(SrovnejTest, RecordHeldByAnotherProgramEndsWithTheRunTimeError) {
+// A pupil's tutor holds a record for a moment: the run says so, waits and
+// aligns the whole class.
+TEST(SrovnejTest, RecordHeldForAMomentIsWaitedFor) {
   TempDir dir;
-  const Files before = {{"Pisar_A.VX2", kHeader + kBlock1}, {"Pisar_B.VX2", kHeader + kBlock2}};
-  Put(dir, before);
-  {
-    HeldFile held(dir / "Pisar_B.VX2");
-    const RunResult r = Srovnej(dir, {"0"}, "a\n");
-    EXPECT_EQ(r.exitCode, 5);
-    EXPECT_EQ(r.err.rfind("Runtime error 5", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("Pisar_B.VX2"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "\n- Pisar_A.vx2: prebyvajici lekce (1)\n");
-  }
-  EXPECT_EQ(Contents(dir), before);
+  Put(dir, {{"Pisar_A.VX2", kHeader + kBlock1}, {"Pisar_B.VX2", kHeader + kBlock2}});
+  std::optional<HeldFile> held(std::in_place, dir / "Pisar_B.VX2");
+  const std::string notice = "  Pisar_B.VX2: prave ho pouziva jina stanice, cekam...\n";
+  const RunResult r = RunProgram(SROVNEJ_PROGRAM, {"0"}, dir.path(), {"a\n", -1, notice, [&] { held.reset(); }});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find("  Mam to")),
+            "\n- Pisar_A.vx2: prebyvajici lekce (1)\n" + notice + "  Pisar_B.vx2: prebyvajici lekce (1)\n");
+  EXPECT_EQ(Contents(dir), (Files{{"Pisar_A.VX2", kHeader}, {"Pisar_B.VX2", kHeader}}));
 }
 
 TEST(SrovnejTest, FailedWriteOrRenameLeavesTheRecordsAsTheyWere) {

@@ -132,16 +132,17 @@ TEST(Vx2patchTest, WithoutRecordsOrStables) {
   EXPECT_EQ(ReadFile(work / "readme.txt"), "#I\r\n");
 }
 
-TEST(Vx2patchTest, RecordThatCannotBeReadEndsWithTheRunTimeError) {
+// A pupil's tutor holds a record for a moment: the run says so, waits and
+// repairs it.
+TEST(Vx2patchTest, RecordHeldForAMomentIsWaitedFor) {
   TempDir work;
-  const std::string damaged = kHeader + kBlock1 + "#I\r\n";
-  WriteFile(work / "Pisar_A.VX2", damaged);
-  HeldFile held(work / "Pisar_A.VX2");
-  const RunResult r = Vx2patch(work.path());
-  EXPECT_EQ(r.exitCode, 5);
-  EXPECT_EQ(r.err.rfind("Runtime error 5", 0), 0u) << r.err;
-  EXPECT_EQ(r.out, kBegin + kChecking + "Patching...   \b\b\b100%");
-  EXPECT_EQ(ReadFile(work / "Pisar_A.VX2"), damaged);
+  WriteFile(work / "Pisar_A.VX2", kHeader + kBlock1 + "#I\r\n");
+  std::optional<HeldFile> held(std::in_place, work / "Pisar_A.VX2");
+  const std::string notice = "  Pisar_A.VX2: in use by another workstation, waiting...\n";
+  const RunResult r = RunProgram(VX2PATCH_PROGRAM, {}, work.path(), {"", -1, notice, [&] { held.reset(); }});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, kBegin + kChecking + "Patching...   \b\b\b100%\n" + notice + "\n" + kEnd);
+  EXPECT_EQ(ReadFile(work / "Pisar_A.VX2"), kHeader + kBlock1 + "#I");
 }
 
 TEST(Vx2patchTest, FailedWriteOrRenameLeavesTheRecordAsItWas) {

@@ -53,6 +53,20 @@ std::string SkipReason(const std::string& path) {
   return {};
 }
 
+std::string HeldNotice(const std::string& recordPath) {
+  return "  " + recordPath + ": prave ho pouziva jina stanice, cekam...";
+}
+
+// A record's lines; while a pupil's tutor holds the record for a moment,
+// the run says so once and waits for it.
+std::vector<std::string> RecordLines(const std::string& path, platform::LineOutput& out) {
+  std::vector<std::string> lines;
+  const int code = platform::RetryWhileHeld(out, HeldNotice(path),
+                                            [&] { return course_data::TryReadRecordLines(path, lines); });
+  if (code != 0) throw platform::RunError(code, "Reset " + path);
+  return lines;
+}
+
 void WriteRecordLine(Alignment& run, char letter, const std::string& verdict, platform::LineOutput& out) {
   out.Write(run.linesListed++ == 0 ? "- " : "  ");
   out.Write("Pisar_");
@@ -69,7 +83,7 @@ void Survey(Alignment& run, platform::LineOutput& out) {
       WriteRecordLine(run, letter, reason, out);
       continue;
     }
-    const int lines = static_cast<int>(course_data::ReadRecordLines(path).size());
+    const int lines = static_cast<int>(RecordLines(path, out).size());
     if (lines != run.expectedLines) run.allAligned = false;
     ++run.recordsFound;
     WriteRecordLine(run, letter, SurveyVerdict(lines, run.expectedLines), out);
@@ -81,7 +95,7 @@ void AlignRecords(Alignment& run, platform::LineOutput& out) {
     const std::string path = course_data::RecordFileName(letter);
     if (!platform::dos::FileExists(path) || !SkipReason(path).empty()) continue;
     ++run.recordsProcessed;
-    if (static_cast<int>(course_data::ReadRecordLines(path).size()) == run.expectedLines) continue;
+    if (static_cast<int>(RecordLines(path, out).size()) == run.expectedLines) continue;
     out.Write(platform::RealStr(run.recordsProcessed * 100.0 / run.recordsFound, 3, 0) + "%");
     out.Back(4);
     // Completed records are rewritten too, not appended to: a last line
@@ -89,15 +103,14 @@ void AlignRecords(Alignment& run, platform::LineOutput& out) {
     // would otherwise be joined to the first added line or followed by an
     // empty one. Read, aligned and replaced under the record's lock, so a
     // result appended meanwhile is never lost.
-    const int code = platform::dos::TryChangeFileContent(path, kTempFileName, [&](const std::string& old) {
-      course_data::RecordText text = course_data::ParseRecordText(old);
-      if (static_cast<int>(text.lines.size()) == run.expectedLines) return old;
-      return course_data::JoinRecordLines(AlignedLines(std::move(text.lines), run.expectedLines), true);
+    const int code = platform::RetryWhileHeld(out, HeldNotice(path), [&] {
+      return platform::dos::TryChangeFileContent(path, kTempFileName, [&](const std::string& old) {
+        course_data::RecordText text = course_data::ParseRecordText(old);
+        if (static_cast<int>(text.lines.size()) == run.expectedLines) return old;
+        return course_data::JoinRecordLines(AlignedLines(std::move(text.lines), run.expectedLines), true);
+      });
     });
-    if (code != 0) {
-      throw platform::RunError(code == platform::dos::kLockedElsewhere ? platform::dos::kAccessDenied : code,
-                               "Replace " + path);
-    }
+    if (code != 0) throw platform::RunError(code, "Replace " + path);
   }
 }
 

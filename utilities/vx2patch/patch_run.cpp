@@ -17,14 +17,14 @@ namespace {
 constexpr std::string_view kRecordPatterns[] = {"PISAR_?.VX2", "VX2TYP?.VX2"};
 
 // Repairs one record under its lock: read, repaired and replaced in one
-// go, so nothing written meanwhile is lost; an unchanged one stays as it is.
-void TreatFile(const std::string& name) {
-  const int code = platform::dos::TryChangeFileContent(
-      name, kTempFileName, [](const std::string& old) { return RepairRecordBytes(old); });
-  if (code != 0) {
-    throw platform::RunError(code == platform::dos::kLockedElsewhere ? platform::dos::kAccessDenied : code,
-                             "Replace " + name);
-  }
+// go, so nothing written meanwhile is lost; an unchanged one stays as it
+// is. A record a pupil's tutor holds for a moment is waited for.
+void TreatFile(const std::string& name, platform::LineOutput& out) {
+  const int code = platform::RetryWhileHeld(out, "  " + name + ": in use by another workstation, waiting...", [&] {
+    return platform::dos::TryChangeFileContent(name, kTempFileName,
+                                               [](const std::string& old) { return RepairRecordBytes(old); });
+  });
+  if (code != 0) throw platform::RunError(code, "Replace " + name);
 }
 
 // A record left alone, and why; empty for one to repair.
@@ -61,7 +61,7 @@ bool TreatDirectory(platform::LineOutput& out) {
     out.Back(3);
     const double percent = static_cast<double>(i + 1) * 100.0 / static_cast<double>(names.size());
     out.Write(platform::IntStr(platform::RoundHalfEven(percent), 2) + "%");
-    TreatFile(names[i]);
+    TreatFile(names[i], out);
   }
   out.WriteLn();
   for (const std::string& name : skipped) out.WriteLn("  skipped: " + name);
