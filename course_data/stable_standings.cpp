@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "course_data/course_fault.h"
 #include "course_data/exercises.h"
 #include "course_data/lesson_points.h"
 #include "course_data/stables.h"
@@ -104,7 +105,17 @@ StablesComparison CompareStables(ExerciseProgress& progress, std::string_view da
       if (!line.empty()) result.unreachable.push_back(line);
       continue;
     }
-    const int64_t lessonCount = StableLessonCount(progress, startCount);
+    int64_t lessonCount = 0;
+    try {
+      lessonCount = StableLessonCount(progress, startCount);
+    } catch (const CourseFault&) {
+      // A class set up without its course yet is no reason to end the program.
+      result.unreadable.push_back(line);
+      continue;
+    } catch (const platform::RunError&) {
+      result.unreadable.push_back(line);
+      continue;
+    }
     StableStanding stable = ScoreStable(lessonCount);
     stable.name = StableName(line);
     if (platform::dos::GetDir() == dataDirFull) {

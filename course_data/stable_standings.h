@@ -26,6 +26,9 @@ struct StablesComparison {
   std::vector<StableStanding> stables;  // best first; ties in file order
   // The lines of the stables whose directory could not be entered.
   std::vector<std::string> unreachable;
+  // The lines of the stables whose course cannot be read (no exercise
+  // file yet, a damaged course or index): listed, never ranked.
+  std::vector<std::string> unreadable;
 };
 
 // Reads the stables file in the current directory and visits each stable's

@@ -54,7 +54,15 @@ void ShowStablesComparison(platform::Platform& p, course_data::ExerciseProgress&
     s.TextColor(8);
   }
   // A stable whose directory cannot be entered is left out here; the
-  // class report names it for the teacher.
+  // class report names it for the teacher. One whose course cannot be read
+  // (a class not set up yet) is there, unranked, while rows are left.
+  for (size_t i = 0; i < comparison.unreadable.size() && row <= 4 + kMaxStables; ++i, ++row) {
+    const std::string& line = comparison.unreadable[i];
+    const std::string name = course_data::StableName(line);
+    WriteAt(s, 4, row, "   ");
+    WriteAt(s, 8, row, name.empty() ? course_data::StableDirectory(line) : name);
+    WriteAt(s, 45, row, platform::Cp("kurz nelze přečíst"));
+  }
   kit::ParkCursor(p);
   kit::WaitKey(p);
 }

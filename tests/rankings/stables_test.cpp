@@ -180,3 +180,26 @@ TEST_F(StablesTest, AnEmptyStablesFileListsNoStable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A class set up without its course yet: listed as unreadable, the others ranked.
+TEST_F(StablesTest, AStableWithoutACourseIsListedAsUnreadable) {
+  Stables({"../5E Nováčci", "../4D Jiní"});
+  WriteRaw("../5E/Pisar_A.VX2", Header("Nový", "ADV 01500"));
+  WriteRaw("../4D/Cvic_idx.VX2", Index(std::vector<int>(15, 1), std::vector<std::string>(15, "x")));
+  WriteRaw("../4D/Pisar_A.VX2", Header("Další", "ADV 01500"));
+  const evaluation::StablesComparison c = evaluation::CompareStables(silent, "");
+  ASSERT_EQ(c.stables.size(), 1u);
+  EXPECT_EQ(c.stables[0].name, Cp("Jiní"));
+  EXPECT_EQ(c.unreadable, std::vector<std::string>{Cp("../5E Nováčci")});
+  EXPECT_EQ(fs::current_path(), root_ / "start");
+
+  ShowScreen("");
+  ExpectLine(5, " 1.", "Jiní", " 1", " 15", "100");
+  EXPECT_EQ(Text(8, 6, 7), "Nováčci");
+  EXPECT_EQ(Text(45, 6, 18), "kurz nelze přečíst");
+  EXPECT_EQ(Names((root_ / "5E").string()), std::vector<std::string>{"Pisar_A.VX2"});
+}
+
+}  // namespace

@@ -225,11 +225,14 @@ std::string StablesSection(const Report& r) {
          Cell(std::to_string(st.pointsPerLesson), std::to_string(st.pointsPerLesson), true) + "</tr>\n";
   }
   s += "</tbody></table>\n";
-  if (!r.stables.unreachable.empty()) {
-    s += "<p class=\"note\">Stáje, jejichž adresář nelze otevřít:</p><ul>\n";
-    for (const std::string& line : r.stables.unreachable) s += "<li>" + HtmlText(platform::ToUtf8(line)) + "</li>\n";
+  const auto unranked = [&s](const std::vector<std::string>& lines, const char* what) {
+    if (lines.empty()) return;
+    s += std::string("<p class=\"note\">") + what + "</p><ul>\n";
+    for (const std::string& line : lines) s += "<li>" + HtmlText(platform::ToUtf8(line)) + "</li>\n";
     s += "</ul>\n";
-  }
+  };
+  unranked(r.stables.unreachable, "Stáje, jejichž adresář nelze otevřít:");
+  unranked(r.stables.unreadable, "Stáje, jejichž kurz nelze přečíst:");
   return s + "</section>\n";
 }
 
