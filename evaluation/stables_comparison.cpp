@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "course_data/stables.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/pascal_format.h"
