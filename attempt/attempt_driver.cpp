@@ -176,6 +176,7 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
   c = {};
   s.firstLine = 1;
   for (int code = 32; code <= 255; ++code) s.charStats[code] = {};
+  s.confusions.Clear();
   s.measures = {};
   s.leftoversDiscarded = false;
   if (s.lessonKind == 'D') ReadLeftovers(s);
@@ -219,6 +220,7 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
 
 evaluation::ResultsInput ResultsInputOf(const AttemptState& s, const AttemptEnv& env) {
   evaluation::ResultsInput results{env.keyboard.charTable, s.charStats};
+  results.confusions = &s.confusions;
   results.attemptKeystrokes = s.counters.attemptKeystrokes;
   results.measures = s.measures;
   results.limits = s.limits;

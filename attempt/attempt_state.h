@@ -12,6 +12,7 @@
 #include "course_data/attempt_stats.h"
 #include "course_data/char_table.h"
 #include "course_data/configuration.h"
+#include "course_data/confusions.h"
 #include "course_data/exercise_progress.h"
 #include "course_data/exercises.h"
 #include "course_data/lesson_buffer.h"
@@ -26,6 +27,7 @@ inline constexpr int kRecentTimes = 5;
 struct AttemptState {
   course_data::AttemptCounters counters;
   course_data::CharStats charStats{};
+  course_data::CharConfusions confusions;  // the keys hit instead, this run
   course_data::AttemptMeasures measures;
   bool forceVariation = false;  // ComputeMeasures: the variation now, not on every 17th ms
 

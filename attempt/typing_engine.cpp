@@ -187,6 +187,7 @@ void TypeLine(AttemptState& s, const AttemptEnv& env) {
       // Counters restored from a leftovers file may already stand at the top.
       AddSaturated(c.attemptErrors, 1);
       AddSaturated(s.charStats[ch].errors, 1);
+      s.confusions.Add(ch, key);
       ShowErrorsLeft(s, p);
       do {
         if (s.soundOn) kit::ErrorSound(p);
@@ -207,6 +208,7 @@ void TypeLine(AttemptState& s, const AttemptEnv& env) {
           return;
         }
         ShowTyped(p, pos, key, key == ch ? WHT : RED);
+        if (key != ch) s.confusions.Add(ch, key);
       } while (key != ch);
       ShowTyped(p, pos, ch, LRD);
       ShowBackspaceKey(p, env.keyboard, DGR);

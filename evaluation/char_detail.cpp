@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "course_data/confusions.h"
 #include "platform/cp852.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/colours.h"
@@ -93,6 +94,35 @@ void ShowFingerFigures(platform::TextScreen& s, const FingerStat& st, const cour
 
 std::string FingerLabel(int finger) { return FingerSideWord(finger) + " " + FingerName(finger); }
 
+// The free row of the performance box: the keys hit instead of c, most
+// frequent first, as many as fit; the keys in red, the rest in dark grey.
+void ShowConfusions(platform::TextScreen& s, const course_data::CharConfusions& confusions, uint8_t c) {
+  constexpr int kFirst = 37, kLast = 77;
+  const std::vector<course_data::Confusion> keys = confusions.Of(c);
+  int x = kFirst;
+  const auto put = [&](const std::string& text, uint8_t colour) {
+    s.TextColor(colour);
+    WriteAt(s, x, 5, text);
+    x += static_cast<int>(text.size());
+  };
+  if (keys.empty()) return;
+  put(Cp("místo ") + std::string(1, static_cast<char>(c)) + ":", DGR);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string key = keys[i].key == ' ' ? Cp("mezera") : std::string(1, static_cast<char>(keys[i].key));
+    const std::string times = " " + IntStr(keys[i].count) + Cp("×");
+    const std::string more = i + 1 < keys.size() ? "," : "";
+    // Room is kept for the " ..." that says more keys were hit.
+    const int need = 1 + static_cast<int>(key.size() + times.size() + more.size());
+    if (x + need - 1 > kLast - (more.empty() ? 0 : 4)) {
+      put(" ...", DGR);
+      break;
+    }
+    put(" ", DGR);
+    put(key, RED);
+    put(times + more, DGR);
+  }
+}
+
 }  // namespace
 
 bool HasDetail(const course_data::CharStat& stat, uint8_t c) {
@@ -173,6 +203,11 @@ void ShowCharacterDetail(platform::Platform& p, const ResultsInput& in, const Fi
     WriteAt(s, 40, y, FingerLabel(f));
     ShowFingerFigures(s, fingers.finger[f], lim, y + 1);
   }
+
+  // The row may still hold the keys of the character shown before.
+  s.TextColor(DGR);
+  WriteAt(s, 37, 5, std::string(41, ' '));
+  if (in.confusions != nullptr) ShowConfusions(s, *in.confusions, c);
 
   if (!used.empty()) {
     const int w = fingers.weakestFinger;

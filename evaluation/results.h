@@ -8,6 +8,7 @@
 
 #include "course_data/attempt_stats.h"
 #include "course_data/char_table.h"
+#include "course_data/confusions.h"
 #include "evaluation/finger_stats.h"
 #include "platform/platform.h"
 
@@ -18,6 +19,8 @@ namespace evaluation {
 struct ResultsInput {
   const course_data::CharTable& charTable;
   const course_data::CharStats& charStats;
+  // The keys hit instead of each character (none when not given).
+  const course_data::CharConfusions* confusions = nullptr;
   int32_t attemptKeystrokes = 0;
   course_data::AttemptMeasures measures;
   course_data::LessonLimitValues limits;

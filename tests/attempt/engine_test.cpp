@@ -69,6 +69,10 @@ TEST_F(EngineTest, WrongKeysAtOnePositionCountOneErrorAndTheCorrectionTime) {
   EXPECT_EQ(s.charStats['b'].errors, 1);
   EXPECT_EQ(s.charStats['b'].hits, 1);
   EXPECT_EQ(s.charStats['b'].timeMs, 5000);  // 5500 ms, capped for the character
+  // Every wrong key typed at the position counts against 'b'; 'q' came
+  // while a Backspace was awaited and was never typed there.
+  EXPECT_EQ(s.confusions.Of('b'), (std::vector<course_data::Confusion>{{'x', 1}, {'y', 1}}));
+  EXPECT_TRUE(s.confusions.Of('a').empty());
   EXPECT_EQ(s.counters.attemptTimeMs, 100 + 5500 + 300);
   EXPECT_EQ(s.counters.attemptKeystrokes, 5);
   // The corrected character is light red however slow it came.

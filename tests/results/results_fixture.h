@@ -7,12 +7,14 @@
 
 #include "course_data/attempt_stats.h"
 #include "course_data/char_table.h"
+#include "course_data/confusions.h"
 #include "evaluation/results.h"
 #include "platform/headless/headless.h"
 
 struct Attempt {
   course_data::CharTable table = course_data::BuiltInCharTable();
   course_data::CharStats stats{};
+  course_data::CharConfusions confusions;
   int32_t keystrokes = 100;
   course_data::AttemptMeasures measures{.errorPct = 1.0, .speed = 150, .variation = 0.2, .variationChars = 20};
   course_data::LessonLimitValues limits{.maxErrorPct = 2.0, .minSpeed = 100, .maxVariation = 0.4};
@@ -34,6 +36,7 @@ struct Attempt {
   evaluation::ResultsInput Input() const {
     return {.charTable = table,
             .charStats = stats,
+            .confusions = &confusions,
             .attemptKeystrokes = keystrokes,
             .measures = measures,
             .limits = limits,

@@ -124,6 +124,30 @@ TEST_F(ResultLoop, DetailPageOfAShiftCharacterAndBack) {
   EXPECT_TRUE(p.video.blink);
 }
 
+// The keys hit instead of a character fill the free row of the
+// performance box, most frequent first, in the page's colours; a
+// character without them leaves the row blank, also after one with them,
+// and a long list stops with "..." inside the frame.
+TEST_F(ResultLoop, TheKeysHitInsteadOfACharacter) {
+  a.Typed(0xFD, 10, 4000, 8).Typed('d', 10, 4000).Typed('k', 10, 4000, 9);  // 0xFD is ř
+  a.confusions.Add(0xFD, 'r', 3);
+  a.confusions.Add(0xFD, 0xA7, 5);  // ž
+  for (uint8_t key : {'a', 'b', 'c', 'e', 'f', 'g', 'h', 'i', 'j', 'l', 'm', 'n', 'o'}) a.confusions.Add('k', key);
+  a.confusions.Add('k', ' ', 2);
+  p.Press(0xFD).Press('d').Press('k').Press(kEsc);
+  ASSERT_EQ(Run().exitCode, 0);
+  ASSERT_EQ(screens.size(), 4u);
+  const Snapshot& r = screens.at(1);
+  EXPECT_EQ(r.Text(35, 5, 45), "│ místo ř: ž 5×, r 3×                       │");
+  EXPECT_EQ(r.Attr(37, 5) & 0x0F, 8);   // DGR
+  EXPECT_EQ(r.Attr(46, 5) & 0x0F, 4);   // the key in RED
+  EXPECT_EQ(r.Attr(47, 5) & 0x0F, 8);
+  EXPECT_EQ(r.Attr(37, 5) >> 4, 7);     // on the page's grey
+  EXPECT_EQ(screens.at(2).Text(35, 5, 45), "│                                           │");
+  const std::string k = screens.at(3).Text(35, 5, 45);
+  EXPECT_EQ(k, "│ místo k: mezera 2×, a 1×, b 1×, c 1×, ... │");
+}
+
 TEST_F(ResultLoop, ErrorRatesOfEveryKind) {
   a.limits = {.maxErrorPct = 2.0, .minSpeed = 100, .maxVariation = 0.4};
   a.Typed('k', 4, 1000, 4).Typed('l', 8, 1000, 1);
