@@ -93,6 +93,7 @@ const std::string kLimitExceededField = std::string(" ") + static_cast<char>(kLi
 constexpr int kModelRow = 3, kTypedRow = 5, kTextColumn = 6, kTextWidth = 71;
 constexpr int kFingerColumn = 20, kFingerRow = 23, kThumbsColumn = 33;
 constexpr int kAsciiColumn = 73, kAsciiRow = 23;
+constexpr int kLayoutMarkColumn = 66, kLayoutMarkRow = 7;  // on the keyboard's frame
 
 // The finger row as the picture has it: eight fingers and the thumbs.
 const std::string& FingerRowBase() {
@@ -132,6 +133,10 @@ void DrawTypingScreen(Platform& p) {
     kit::DrawFrame(p, b.left, b.top, b.right, b.bottom, b.light, b.dark);
     s.FullWindow();
   }
+  // Keys typed on another layout are translated: its letter sits in the
+  // keyboard's frame, where the teacher sees it.
+  const char layout = platform::KeyLayoutMark(p.GetKeyLayout());
+  if (layout != ' ') PutText(p, kLayoutMarkColumn, kLayoutMarkRow, std::string(1, layout), BLK);
 }
 
 void DrawKeyboardPicture(Platform& p, const KeyboardDefinition& keyboard) {

@@ -25,4 +25,7 @@ namespace platform::scan {
 constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
                   kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kCtrlPgDn = 118,
                   kF11 = 133, kF12 = 134, kCtrlPgUp = 132;
+// No PC key: a typed £, which code page 852 lacks (a UK keyboard's
+// Shift+3). The layout translator turns it into a key or drops it.
+constexpr uint8_t kPound = 0xFE;
 }  // namespace platform::scan

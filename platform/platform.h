@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/key_layout.h"
 #include "platform/screen.h"
 #include "platform/video.h"
 
@@ -36,6 +37,11 @@ class Platform {
   // one burst with the key just taken stay, in order; the scan code of an
   // extended key just taken goes (it is that key, not another).
   virtual void DropKeys() = 0;
+  // The workstation's keyboard layout: each back end passes every key it
+  // takes in through this translator, so every key reader gets the
+  // course's Czech characters.
+  void SetKeyLayout(KeyLayout layout) { keyTranslator_ = KeyTranslator(layout); }
+  KeyLayout GetKeyLayout() const { return keyTranslator_.Layout(); }
 
   // Clock.
   virtual TimeOfDay Time() = 0;
@@ -66,6 +72,9 @@ class Platform {
     bool colour = true;
   };
   virtual DisplayCaps Display() { return {}; }
+
+ protected:
+  KeyTranslator keyTranslator_;
 };
 
 }  // namespace platform

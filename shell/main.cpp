@@ -26,10 +26,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<std::string> args;
+  // The environment's layout comes first, so that an option overrides it.
+  if (const char* layout = std::getenv(shell::kLayoutVariable); layout && *layout)
+    args.push_back(std::string(shell::kLayoutOption) + "=" + platform::Cp(layout));
   for (const std::string& arg : given) args.push_back(platform::Cp(arg));
   if (const std::optional<std::string> answer = shell::CommandLineAnswer(args)) {
     std::fputs(answer->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (const std::optional<std::string> problem = shell::CommandLineProblem(args)) {
+    std::fputs(problem->c_str(), stderr);
+    return 1;
   }
   return platform::RunInTerminal([&args](platform::Platform& p) { return shell::TutorProgram(p, args); }, options);
 }

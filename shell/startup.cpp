@@ -6,6 +6,7 @@
 #include "course_data/hall_of_fame.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
+#include "platform/key_layout.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/colours.h"
 #include "screen_kit/pictures.h"
@@ -80,11 +81,38 @@ void DrawRequirementsLogo(platform::TextScreen& s) {
 
 }  // namespace
 
+std::optional<std::string_view> LayoutOptionValue(const std::vector<std::string>& args, size_t& i) {
+  const std::string_view arg = args[i];
+  if (arg == kLayoutOption) {
+    if (i + 1 < args.size()) return args[++i];
+    return std::string_view();
+  }
+  if (arg.size() > kLayoutOption.size() && arg.substr(0, kLayoutOption.size()) == kLayoutOption &&
+      arg[kLayoutOption.size()] == '=')
+    return arg.substr(kLayoutOption.size() + 1);
+  return std::nullopt;
+}
+
+std::optional<std::string> CommandLineProblem(const std::vector<std::string>& args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::optional<std::string_view> name = LayoutOptionValue(args, i);
+    if (name && !platform::KeyLayoutByName(*name))
+      return "tutor: neznámé rozložení klávesnice \"" + platform::ToUtf8(*name) +
+             "\" (lze us, uk, qwerty, qwertz)\n";
+  }
+  return std::nullopt;
+}
+
 void ParseCommandLine(Tutor& t, const std::vector<std::string>& args) {
   t.skipHardwareTest = false;
   t.dataDir = ".\\";
-  for (const std::string& arg : args) {
-    std::string param = platform::UpperAscii(arg);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (const std::optional<std::string_view> name = LayoutOptionValue(args, i)) {
+      if (const std::optional<platform::KeyLayout> layout = platform::KeyLayoutByName(*name))
+        t.platform.SetKeyLayout(*layout);
+      continue;
+    }
+    std::string param = platform::UpperAscii(args[i]);
     if (EndsWith(param, "NOTEST")) {
       t.skipHardwareTest = true;
       continue;
@@ -141,7 +169,7 @@ std::optional<std::string> TakeSoundOptions(std::vector<std::string>& args, plat
 std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& args) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
-      return "Použití: tutor [adresář ...] [NOTEST]\n"
+      return "Použití: tutor [adresář ...] [NOTEST] [--rozlozeni=ROZLOŽENÍ]\n"
              "        tutor --nova-trida ADRESÁŘ [SKUPINA]   připraví adresář třídy\n"
              "        tutor --zrus-heslo ADRESÁŘ PÍSMENO     zruší heslo písaře\n"
              "\n"
@@ -154,6 +182,14 @@ std::optional<std::string> CommandLineAnswer(const std::vector<std::string>& arg
              "  --zvuk=auto|zvonek|tony   tóny zvukovým serverem, nebo zvonek terminálu\n"
              "            (auto: tóny na vlastním počítači, zvonek přes SSH; též VX_ZVUK)\n"
              "  --hlasitost=N   hlasitost tónů 0 až 100 (výchozí 30; též VX_HLASITOST)\n"
+             "  --rozlozeni=ROZLOŽENÍ  rozložení klávesnice tohoto počítače; klávesy se\n"
+             "            překládají na znaky, které na stejném místě má česká klávesnice\n"
+             "            kursu (i s mrtvými klávesami ´ ˇ °):\n"
+             "              qwertz  české QWERTZ, bez překladu (výchozí)\n"
+             "              qwerty  české QWERTY (y a z zaměněny)\n"
+             "              us      americké (US)\n"
+             "              uk      britské (UK)\n"
+             "            (též VX_ROZLOZENI; volba na příkazovém řádku má přednost)\n"
              "  --help    tento text      --version  verze programu\n"
              "\n"
              "Klávesy: Esc opustí činnost, Ctrl+Backspace ukončí program kdykoli.\n"

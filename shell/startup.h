@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sound/sound_choice.h"
@@ -10,10 +11,23 @@
 
 namespace shell {
 
-// Parameters (CP852): one ending in NOTEST skips the hardware test, each
-// other one names a directory below the previous one. Sets dataDir,
-// startDir and dataDirFull; a directory that cannot be entered leaves
-// ".\". A current directory that is gone is RunError 3.
+// The workstation's keyboard layout: "--rozlozeni=NAME" or "--rozlozeni
+// NAME" (the last one counts); the environment variable gives the value
+// that an option on the command line overrides.
+inline constexpr std::string_view kLayoutOption = "--rozlozeni";
+inline constexpr const char* kLayoutVariable = "VX_ROZLOZENI";
+// The layout name of the option at args[i] (advancing i past a separate
+// value), or nothing when args[i] is no layout option.
+std::optional<std::string_view> LayoutOptionValue(const std::vector<std::string>& args, size_t& i);
+// The line to print (UTF-8) when the parameters cannot be used: a layout
+// the course does not know.
+std::optional<std::string> CommandLineProblem(const std::vector<std::string>& args);
+
+// Parameters (CP852): the layout option sets the platform's keyboard
+// layout, one ending in NOTEST skips the hardware test, each other one
+// names a directory below the previous one. Sets dataDir, startDir and
+// dataDirFull; a directory that cannot be entered leaves ".\". A current
+// directory that is gone is RunError 3.
 void ParseCommandLine(Tutor& t, const std::vector<std::string>& args);
 
 // What to print instead of starting for "--help" (or "-h") and

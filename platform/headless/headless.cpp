@@ -48,18 +48,36 @@ HeadlessPlatform& HeadlessPlatform::Burst(std::string_view cp852Keys, int64_t af
 }
 
 HeadlessPlatform::Key* HeadlessPlatform::Front() {
-  if (keys_.empty()) return nullptr;
-  Key& k = keys_.front();
-  if (k.relative) {
-    k.atMs = lastReadMs_ + k.afterMs;
-    k.relative = false;
-    // The rest of its burst is pressed with it.
-    for (size_t i = 1; i < keys_.size() && keys_[i].withPrevious && keys_[i].relative; ++i) {
-      keys_[i].atMs = k.atMs;
-      keys_[i].relative = false;
+  while (!keys_.empty()) {
+    Key& k = keys_.front();
+    if (k.relative) {
+      k.atMs = lastReadMs_ + k.afterMs;
+      k.relative = false;
+      // The rest of its burst is pressed with it.
+      for (size_t i = 1; i < keys_.size() && keys_[i].withPrevious && keys_[i].relative; ++i) {
+        keys_[i].atMs = k.atMs;
+        keys_[i].relative = false;
+      }
     }
+    if (k.translated) return &k;
+    // What the layout makes of the key takes its place, at its time and in
+    // its burst; an extended key comes out whole with its scan code.
+    const Key pressed = k;
+    keys_.pop_front();
+    std::string out;
+    keyTranslator_.Feed(pressed.code, out);
+    for (size_t i = out.size(); i-- > 0;) {
+      Key key = pressed;
+      key.code = static_cast<uint8_t>(out[i]);
+      key.origin.scan = i == 1 && out[0] == '\0';
+      key.translated = true;
+      keys_.push_front(key);
+    }
+    // A dead key gives nothing yet: the next key follows it, not a read.
+    if (out.empty() && !keys_.empty() && keys_.front().relative)
+      keys_.front().afterMs += pressed.atMs - lastReadMs_;
   }
-  return &k;
+  return nullptr;
 }
 
 void HeadlessPlatform::PopFront(bool taken) {

@@ -73,6 +73,7 @@ class HeadlessPlatform : public Platform {
     uint8_t code;
     KeyOrigin origin{};
     bool withPrevious = false;  // pressed at the same moment as the key before it
+    bool translated = false;  // code is what the keyboard layout made of the key
   };
   void Push(std::string_view codes, int64_t afterMs);
   Key* Front();

@@ -17,6 +17,16 @@ void Extended(std::string& keys, uint8_t scanCode) {
   keys += static_cast<char>(scanCode);
 }
 
+// A typed character as its CP852 key; the £ that the page lacks as a key
+// of its own for the layout translator; anything else is no key.
+void TypedChar(std::string& keys, char32_t c) {
+  const int cp = UnicodeToCp852(c);
+  if (cp > 0)
+    keys += static_cast<char>(cp);
+  else if (c == U'£')
+    Extended(keys, scan::kPound);
+}
+
 bool Between(uint8_t b, uint8_t lo, uint8_t hi) { return b >= lo && b <= hi; }
 
 // Numeric fields of a CSI sequence: "a:x;b;c" -> a, b, c (the first
@@ -78,8 +88,7 @@ void ModifiedKey(std::string& keys, int code, int mods) {
   }
   if (code < 32 || code > 0x10FFFF) return;
   if (HasShift(mods) && code >= 'a' && code <= 'z') code -= 32;
-  const int cp = UnicodeToCp852(static_cast<char32_t>(code));
-  if (cp > 0) keys += static_cast<char>(cp);
+  TypedChar(keys, static_cast<char32_t>(code));
 }
 
 // kitty reports the keypad's keys by codes of their own (57399 KP_0 ..
@@ -226,10 +235,7 @@ size_t KeyDecoder::DecodePlain(std::string_view s, std::string& keys) const {
   size_t pos = 0;
   const char32_t c = DecodeUtf8(s, pos);
   if (c == kUtf8Incomplete) return kIncomplete;
-  if (c >= 0x80 && c != 0xFFFD) {
-    const int cp = UnicodeToCp852(c);
-    if (cp >= 0) keys += static_cast<char>(cp);
-  }
+  if (c >= 0x80 && c != 0xFFFD) TypedChar(keys, c);
   return pos;
 }
 

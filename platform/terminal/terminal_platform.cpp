@@ -158,7 +158,9 @@ void TerminalPlatform::ReadInput(bool drop) {
     if (n < static_cast<ssize_t>(sizeof buf)) break;
   }
   if (decoder_.Pending() && (drop || MonotonicMs() - lastInputMs_ >= kEscTimeoutMs)) decoder_.Flush(decoded);
-  if (!drop) Queue(decoded);
+  std::string translated;
+  keyTranslator_.Feed(decoded, translated);
+  if (!drop) Queue(translated);
 }
 
 void TerminalPlatform::ShowNotice() {

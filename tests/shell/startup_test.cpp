@@ -385,8 +385,9 @@ TEST(CommandLine, HelpAndVersionAreAnsweredWithoutStarting) {
   for (const char* ask : {"--help", "-h"}) {
     const auto answer = shell::CommandLineAnswer({"DATA", ask});
     ASSERT_TRUE(answer) << ask;
-    EXPECT_EQ(answer->rfind("Použití: tutor [adresář ...] [NOTEST]\n", 0), 0u);
-    for (const char* topic : {"NOTEST", "Ctrl+Backspace", "README.md", "Návratový kód"})
+    EXPECT_EQ(answer->rfind("Použití: tutor [adresář ...] [NOTEST] [--rozlozeni=ROZLOŽENÍ]\n", 0), 0u);
+    for (const char* topic : {"NOTEST", "Ctrl+Backspace", "README.md", "Návratový kód", "--rozlozeni=",
+                              "VX_ROZLOZENI", " qwertz ", " qwerty ", " us ", " uk "})
       EXPECT_TRUE(Contains(*answer, topic)) << topic;
   }
   const auto version = shell::CommandLineAnswer({"--version"});
