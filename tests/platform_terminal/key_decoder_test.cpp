@@ -84,6 +84,7 @@ const std::vector<KeyCase>& Cases() {
        {"ř", "Ů", "ě", "š", "č", "ž", "ý", "á", "í", "é", "ú", "ů", "ň", "ť", "ď", "Ř"},
        "\xfd\xde\xd8\xe7\x9f\xa7\xec\xa0\xa1\x82\xa3\x85\xe5\x9c\xd4\xfc"},
       {"outside the code page is dropped", {"a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c"}, "abc"},
+      {"pound, a UK Shift+3, for the layout translator", {"£", "\x1b[163u"}, Ext(0xFE) + Ext(0xFE)},
       {"malformed UTF-8 is dropped", {"a\xc5z\xffq"}, "azq"},
       {"sequence split over reads", {"\x1b[", "5;5~"}, Ext(132)},
       {"ESC alone, then the rest", {"\x1b", "[6;5~"}, Ext(118)},
