@@ -91,7 +91,7 @@ struct Composer {
 };
 
 const Composer& Compositions() {
-  static const Composer c = [] {
+  static const Composer composer = [] {
     Composer c;
     auto fill = [](std::array<uint8_t, 256>& to, std::string_view pairs) {
       const std::u32string s = Decode(pairs);
@@ -103,7 +103,7 @@ const Composer& Compositions() {
     fill(c.ring, "uůUŮ");
     return c;
   }();
-  return c;
+  return composer;
 }
 
 bool IsDead(uint8_t ch) { return ch == kDeadAcute || ch == kDeadCaron || ch == kDeadRing; }
