@@ -83,6 +83,38 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"ShorterThanTheSwitch", {"TEST"}, ".\\", false, ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The layout option beside the other parameters: it names no directory,
+// the last one counts, and the environment's value (put first by main)
+// gives way to the command line's.
+TEST_F(CommandLineTest, TheLayoutOptionSetsTheWorkstationsKeyboard) {
+  using platform::KeyLayout;
+  const struct {
+    std::vector<std::string> args;
+    KeyLayout layout;
+    const char* dataDir;
+  } cases[] = {
+      {{"DATA"}, KeyLayout::kQwertz, ".\\DATA\\"},
+      {{"--rozlozeni=us", "DATA"}, KeyLayout::kUs, ".\\DATA\\"},
+      {{"DATA", "--rozlozeni", "UK", "NOTEST"}, KeyLayout::kUk, ".\\DATA\\"},
+      {{"--rozlozeni=us", "--rozlozeni=qwerty"}, KeyLayout::kQwerty, ".\\"},
+      {{"--rozlozeni=us", "--rozlozeni=qwertz"}, KeyLayout::kQwertz, ".\\"},
+  };
+  for (const auto& c : cases) {
+    platform::HeadlessPlatform p;
+    shell::Tutor t(p);
+    shell::ParseCommandLine(t, c.args);
+    EXPECT_EQ(p.GetKeyLayout(), c.layout) << c.args.front();
+    EXPECT_EQ(t.dataDir, c.dataDir) << c.args.front();
+    EXPECT_FALSE(shell::CommandLineProblem(c.args)) << c.args.front();
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--rozlozeni=de"}, {"DATA", "--rozlozeni"},
+                                             {"--rozlozeni=us", "--rozlozeni="}}) {
+    const auto problem = shell::CommandLineProblem(bad);
+    ASSERT_TRUE(problem) << bad.back();
+    EXPECT_EQ(problem->rfind("tutor: neznámé rozložení klávesnice", 0), 0u) << *problem;
+  }
+}
+
 struct MemoryCase {
   size_t maxAvail;
   const char* message;  // null: the buffer is allocated
@@ -433,6 +465,22 @@ TEST(CommandLine, TheProgramPrintsItsHelpAndEndsWithZero) {
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(out.rfind("Použití: tutor", 0), 0u) << out;
+}
+
+// The layout comes from the option or the environment; one the course does
+// not know stops the program before it takes the terminal.
+TEST(CommandLine, TheProgramRefusesAnUnknownLayout) {
+  for (const std::string& how : {std::string(TUTOR_BINARY) + " --rozlozeni=azerty",
+                                "VORTAXA_ROZLOZENI=azerty " + std::string(TUTOR_BINARY)}) {
+    FILE* pipe = popen((how + " </dev/null 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << how << " " << status;
+    EXPECT_EQ(out, "tutor: neznámé rozložení klávesnice \"azerty\" (lze us, uk, qwerty, qwertz)\n") << how;
+  }
 }
 #endif
 
