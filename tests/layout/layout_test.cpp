@@ -14,6 +14,7 @@
 #include "shell/main_loop.h"
 #include "tests/layout/us_keys.h"
 #include "tests/support/record_files.h"
+#include "tests/support/typist_at_the_keyboard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -23,32 +24,6 @@ using platform::KeyLayout;
 
 constexpr int kGapMs = 100;
 
-// When the program waits for a key and none is left, the pupil looks at
-// the screen and types.
-class Pupil : public platform::HeadlessPlatform {
- public:
-  std::function<void()> onIdle;
-  bool WaitForKey(int timeoutMs) override {
-    Feed();
-    return HeadlessPlatform::WaitForKey(timeoutMs);
-  }
-  uint8_t ReadKey() override {
-    Feed();
-    return HeadlessPlatform::ReadKey();
-  }
-
- private:
-  void Feed() {
-    if (KeysLeft() == 0 && onIdle && !feeding_) {
-      feeding_ = true;
-      onIdle();
-      feeding_ = false;
-    }
-  }
-  bool feeding_ = false;
-};
-
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // The line to copy, as the typing screen's model row holds it.
 std::string ModelLine(const platform::HeadlessPlatform& p) {
@@ -93,7 +68,7 @@ class LayoutCourseTest : public TempDirTest {
     WriteRaw("Pisar_A.VX2", RecordBeforeLesson44());
     std::filesystem::remove("Pisar_As.VX2");
     std::filesystem::remove("Cvic_idx.VX2");
-    Pupil p;
+    TypistAtTheKeyboard p;
     LessonRun run;
     bool loggedIn = false, attempted = false;
     const course_data::CharTable& table = course_data::BuiltInCharTable();

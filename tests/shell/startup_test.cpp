@@ -471,7 +471,7 @@ TEST(CommandLine, TheProgramPrintsItsHelpAndEndsWithZero) {
 // not know stops the program before it takes the terminal.
 TEST(CommandLine, TheProgramRefusesAnUnknownLayout) {
   for (const std::string& how : {std::string(TUTOR_BINARY) + " --rozlozeni=azerty",
-                                "VORTAXA_ROZLOZENI=azerty " + std::string(TUTOR_BINARY)}) {
+                                "VX_ROZLOZENI=azerty " + std::string(TUTOR_BINARY)}) {
     FILE* pipe = popen((how + " </dev/null 2>&1").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
