@@ -167,7 +167,7 @@ void Usage(std::FILE* stream) {
 
 }  // namespace
 
-std::string InstalledCourseDir(const std::string& shareFromBin, const std::string& fallback) {
+std::string InstalledCourseDir(const std::string& shareFromBin) {
   auto holdsCourse = [](const std::string& dir) {
     return !dir.empty() && IsRegularFile(dir + "/" + kCourseName) && IsRegularFile(dir + "/" + kKeyboardName);
   };
@@ -179,7 +179,7 @@ std::string InstalledCourseDir(const std::string& shareFromBin, const std::strin
     const std::string share = bin + shareFromBin;
     if (holdsCourse(share)) return share;
   }
-  return holdsCourse(fallback) ? fallback : std::string();
+  return std::string();
 }
 
 std::optional<int> RunClassSetup(const std::vector<std::string>& args, const std::string& courseDir,

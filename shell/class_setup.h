@@ -30,10 +30,9 @@ inline constexpr int kSetupFailed = 3;   // a step failed; what it made is remov
 
 // The directory holding the installed "Cviceni.VX2" and "standardní": the
 // share folder beside the program's bin folder (shareFromBin relative to
-// the program's own directory), else fallback (the source tree's data
-// folder, for a program run from its build tree). Empty when neither has
-// them.
-std::string InstalledCourseDir(const std::string& shareFromBin, const std::string& fallback);
+// the program's own directory; the build tree holds a copy at the same
+// place). Empty when it does not hold them.
+std::string InstalledCourseDir(const std::string& shareFromBin);
 
 // When args (UTF-8, as given) begin with the switch: runs the set-up with
 // the course from courseDir, reporting on out and err, and returns the

@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == shell::kClassSetupSwitch) {
-    const std::string courseDir = shell::InstalledCourseDir(VX_SHARE_FROM_BIN, VX_SOURCE_DATA_DIR);
+    const std::string courseDir = shell::InstalledCourseDir(VX_SHARE_FROM_BIN);
     return *shell::RunClassSetup(std::vector<std::string>(argv + 1, argv + argc), courseDir, stdout, stderr);
   }
   std::vector<std::string> given(argv + 1, argv + argc);

@@ -38,8 +38,7 @@ attempt::AttemptEnv AttemptEnvOf(Tutor& t, course_data::ExerciseProgress& progre
 
 }  // namespace
 
-// Each subsystem joins the course here, one step at a time, as it is
-// built. Until then its step stays empty and is skipped:
+// Each subsystem joins the course here through its steps:
 //
 //  - hardwareTest: the hardware test (shell), before the font is loaded.
 //  - readConfiguration: Setup.VX2 (course_data), then the keyboard

@@ -23,9 +23,9 @@ namespace shell {
 struct Tutor;
 
 // The steps that other subsystems contribute to the start-up and the main
-// loop. A step stays empty until its subsystem is built and
-// InstallSubsystems (shell/subsystems.cpp) sets it; an empty step is
-// skipped, so the program already runs from start-up to its end.
+// loop, set by InstallSubsystems (shell/subsystems.cpp). A test may leave a
+// step empty to run the program without that subsystem; an empty step is
+// skipped.
 struct TutorSteps {
   using Step = std::function<void(Tutor&)>;
 
@@ -121,12 +121,12 @@ struct Tutor {
   course_data::ExerciseLibrary exercises;
 };
 
-// Runs a step when its subsystem has set it.
+// Runs a step unless it is empty.
 inline void RunStep(const TutorSteps::Step& step, Tutor& t) {
   if (step) step(t);
 }
 
-// Sets the steps of every subsystem that is built.
+// Sets the steps of every subsystem.
 void InstallSubsystems(Tutor& t);
 
 }  // namespace shell

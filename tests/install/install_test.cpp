@@ -119,6 +119,24 @@ TEST_F(Installed, PutsEveryFileUnderThePrefix) {
   EXPECT_EQ(ReadRaw((Prefix() / "share/vortaxa/Cviceni.VX2").string()), ReadRaw(kSource + "/data/Cviceni.VX2"));
 }
 
+TEST_F(Installed, ProgramsCarryNoPathOfTheSourceTree) {
+  // Debugging information names the source files; the course's folder is
+  // named only by a path compiled in for the class set-up.
+  for (const std::string& program : kPages) {
+    SCOPED_TRACE(program);
+    const std::string bytes = ReadRaw((Prefix() / "bin" / program).string());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find(kSource + "/data"), std::string::npos);
+  }
+}
+
+TEST_F(Installed, TheBuildTreesTutorSetsUpAClassFromTheSourceTreesCourse) {
+  const Result r = Shell(Quoted(std::string(VX_BUILD_DIR) + "/shell/tutor") + " --nova-trida " + Quoted("zkusebni"));
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(ReadRaw("zkusebni/Cviceni.VX2"), ReadRaw(kSource + "/data/Cviceni.VX2"));
+  EXPECT_EQ(ReadRaw("zkusebni/standardní"), ReadRaw(kSource + "/data/standardní"));
+}
+
 TEST_F(Installed, ClassSetUpInAnEmptyOrMissingDirectory) {
   MakeDir("prazdna");
   for (const std::string dir : {"prazdna", "nova"}) {
