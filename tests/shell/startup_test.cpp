@@ -546,6 +546,16 @@ TEST_F(WholeProgramTest, TheConfiguredPaletteGoesOnTheAdapter) {
 
 namespace {
 
+// The start-up's configuration step alone, with the program's subsystems,
+// on the headless machine.
+platform::HeadlessRun ReadConfigurationStep(RecordingPlatform& p, shell::Tutor& t) {
+  shell::InstallSubsystems(t);
+  return platform::RunHeadless(p, [&t](platform::Platform&) {
+    t.steps.readConfiguration(t);
+    return 0;
+  });
+}
+
 // A configuration shared through a symlink that lacks lines is used as it
 // is, and the start-up says so on a line of its own.
 TEST_F(WholeProgramTest, ASharedConfigurationLackingLinesIsNamedOnTheScreen) {
@@ -557,11 +567,7 @@ TEST_F(WholeProgramTest, ASharedConfigurationLackingLinesIsNamedOnTheScreen) {
   WriteRaw("standardní", "title\r\n{\r\n");
   RecordingPlatform p;
   shell::Tutor t(p);
-  shell::InstallSubsystems(t);
-  const auto run = platform::RunHeadless(p, [&t](platform::Platform&) {
-    t.steps.readConfiguration(t);
-    return 0;
-  });
+  const auto run = ReadConfigurationStep(p, t);
   EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
   ASSERT_FALSE(p.waits.empty());
   EXPECT_TRUE(Contains(p.waits.front().screen, "Setup.VX2 je sdílený odkaz a chybí mu řádky")) << p.waits.front().screen;
@@ -586,11 +592,7 @@ TEST_F(WholeProgramTest, AHallOfFameThatCannotBeWrittenIsSaidAtTheStart) {
   const int code = AsUnprivileged([] {
     RecordingPlatform p;
     shell::Tutor t(p);
-    shell::InstallSubsystems(t);
-    const auto run = platform::RunHeadless(p, [&t](platform::Platform&) {
-      t.steps.readConfiguration(t);
-      return 0;
-    });
+    const auto run = ReadConfigurationStep(p, t);
     if (run.exitCode != 0 || p.waits.empty()) return 10;
     if (!Contains(p.waits.back().screen, "Síň slávy HOF.VX2 zde nelze zapsat")) return 11;
     bool retry = false;
@@ -623,11 +625,7 @@ TEST_F(WholeProgramTest, PlacesOutsideTheClassAreRefusedOnTheScreen) {
   WriteRaw("Setup.VX2", setup);
   RecordingPlatform p;
   shell::Tutor t(p);
-  shell::InstallSubsystems(t);
-  const auto run = platform::RunHeadless(p, [&t](platform::Platform&) {
-    t.steps.readConfiguration(t);
-    return 0;
-  });
+  const auto run = ReadConfigurationStep(p, t);
   EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
   ASSERT_EQ(p.waits.size(), 2u);
   EXPECT_TRUE(Contains(p.waits[0].screen, "Adresář textů ze Setup.VX2 je mimo adresář třídy")) << p.waits[0].screen;
