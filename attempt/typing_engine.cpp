@@ -54,7 +54,8 @@ void Silence(AttemptState& s, Platform& p) {
 // none is there the wait blocks until a key or the metronome's next edge.
 uint8_t AwaitFirstKey(AttemptState& s, Platform& p) {
   for (;;) {
-    while (!p.KeyPressed()) p.WaitForKey(Metronome(s, p));
+    while (!p.WaitForKey(Metronome(s, p))) {
+    }
     const uint8_t key = p.ReadKey();
     if (key == kNoKey) continue;
     if (s.metronomeSounding) Silence(s, p);

@@ -11,6 +11,7 @@ void TextScreen::Reset() {
   winLeft_ = 1, winTop_ = 1, winRight_ = kScreenCols, winBottom_ = kScreenRows;
   attr_ = 7;
   cells_.fill(Cell{' ', 7});
+  changes_.MarkAll();
   curX_ = 1, curY_ = 1;
   ++revision_;
   ++generation_;
@@ -40,7 +41,7 @@ void TextScreen::TextBackground(int colour) {
 
 void TextScreen::ScrollUp() {
   for (int row = winTop_; row < winBottom_; ++row)
-    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = At(col, row + 1);
+    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Get(col, row + 1);
   for (int col = winLeft_; col <= winRight_; ++col) At(col, winBottom_) = Cell{' ', attr_};
   ++revision_;
 }
@@ -102,14 +103,14 @@ void TextScreen::ClrEol() {
 
 void TextScreen::InsLine() {
   for (int row = winBottom_; row > curY_; --row)
-    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = At(col, row - 1);
+    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Get(col, row - 1);
   for (int col = winLeft_; col <= winRight_; ++col) At(col, curY_) = Cell{' ', attr_};
   ++revision_;
 }
 
 void TextScreen::DelLine() {
   for (int row = curY_; row < winBottom_; ++row)
-    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = At(col, row + 1);
+    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Get(col, row + 1);
   for (int col = winLeft_; col <= winRight_; ++col) At(col, winBottom_) = Cell{' ', attr_};
   ++revision_;
 }
@@ -127,6 +128,7 @@ void TextScreen::WriteCell(int col, int row, Cell c) {
 
 void TextScreen::CopyImage(const uint8_t* image4000) {
   for (size_t i = 0; i < cells_.size(); ++i) cells_[i] = Cell{image4000[2 * i], image4000[2 * i + 1]};
+  changes_.MarkAll();
   ++revision_;
   ++generation_;
 }

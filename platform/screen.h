@@ -10,6 +10,33 @@ constexpr int kScreenCols = 80;
 constexpr int kScreenRows = 25;
 constexpr int kScreenBytes = kScreenCols * kScreenRows * 2;  // 4000
 
+// The cells written since a renderer last took the changes: per row the
+// first and last column (0-based), first > last where none.
+struct ScreenChanges {
+  std::array<int8_t, kScreenRows> first, last;
+  ScreenChanges() { Clear(); }
+  void Clear() {
+    first.fill(kScreenCols);
+    last.fill(-1);
+  }
+  void Mark(int col0, int row0) {
+    if (col0 < first[row0]) first[row0] = static_cast<int8_t>(col0);
+    if (col0 > last[row0]) last[row0] = static_cast<int8_t>(col0);
+  }
+  void MarkRows(int col0, int lastCol0, int row0, int lastRow0) {
+    for (int r = row0; r <= lastRow0; ++r) {
+      Mark(col0, r);
+      Mark(lastCol0, r);
+    }
+  }
+  void MarkAll() { MarkRows(0, kScreenCols - 1, 0, kScreenRows - 1); }
+  bool Any() const {
+    for (int r = 0; r < kScreenRows; ++r)
+      if (first[r] <= last[r]) return true;
+    return false;
+  }
+};
+
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 7;  // low nibble foreground, bits 4-6 background, bit 7 blink
@@ -75,11 +102,20 @@ class TextScreen {
   // a whole image copied in), so a renderer can start from clean cells.
   uint64_t Generation() const { return generation_; }
   int bellCount = 0;
+  // The cells written since TakeChanges, so that a renderer looks only at
+  // those.
+  const ScreenChanges& Changes() const { return changes_; }
+  void TakeChanges() { changes_.Clear(); }
 
  private:
   void NewLine();
   void ScrollUp();
-  Cell& At(int col, int row) { return cells_[(row - 1) * kScreenCols + (col - 1)]; }
+  // A cell that is about to be written.
+  Cell& At(int col, int row) {
+    changes_.Mark(col - 1, row - 1);
+    return cells_[(row - 1) * kScreenCols + (col - 1)];
+  }
+  const Cell& Get(int col, int row) const { return cells_[(row - 1) * kScreenCols + (col - 1)]; }
 
   std::array<Cell, kScreenCols * kScreenRows> cells_{};
   int winLeft_ = 1, winTop_ = 1, winRight_ = kScreenCols, winBottom_ = kScreenRows;
@@ -87,6 +123,7 @@ class TextScreen {
   uint8_t attr_ = 7;
   uint64_t revision_ = 0;
   uint64_t generation_ = 0;
+  ScreenChanges changes_;
 };
 
 }  // namespace platform

@@ -298,16 +298,22 @@ struct Run {
   int first, last;
 };
 
-// The cells of next that differ from base, as runs in reading order.
-std::vector<Run> ChangedRuns(const std::array<TermCell, kCells>& base, const TermFrame& next) {
+// The cells of next that differ from base, as runs in reading order;
+// only the cells `within` names when it is given.
+std::vector<Run> ChangedRuns(const std::array<TermCell, kCells>& base, const TermFrame& next,
+                             const ScreenChanges* within = nullptr) {
   std::vector<Run> runs;
-  for (int i = 0; i < kCells; ++i) {
-    if (base[i] == next.cells[i]) continue;
-    if (!runs.empty() && runs.back().last == i - 1 && i % kScreenCols != 0 &&
-        SamePen(next.cells[i - 1], next.cells[i])) {
-      runs.back().last = i;
-    } else {
-      runs.push_back({i, i});
+  for (int row = 0; row < kScreenRows; ++row) {
+    const int from = row * kScreenCols + (within ? within->first[row] : 0);
+    const int to = row * kScreenCols + (within ? within->last[row] : kScreenCols - 1);
+    for (int i = from; i <= to; ++i) {
+      if (base[i] == next.cells[i]) continue;
+      if (!runs.empty() && runs.back().last == i - 1 && i % kScreenCols != 0 &&
+          SamePen(next.cells[i - 1], next.cells[i])) {
+        runs.back().last = i;
+      } else {
+        runs.push_back({i, i});
+      }
     }
   }
   return runs;
@@ -393,66 +399,113 @@ uint8_t NearestAnsi16(uint8_t r, uint8_t g, uint8_t b) {
   return best;
 }
 
+namespace {
+
+// Turns screen cells into terminal cells, given each text colour's
+// terminal colour as ink and as background. Without a palette of our own
+// in Ansi16, ink is chosen for the background it is on.
+class Composer {
+ public:
+  Composer(const VideoAdapter& video, bool readable) : video_(video), bgMask_(video.blink ? 7 : 15), readable_(readable) {
+    for (int c = 0; c < 16; ++c) rgb_[c] = Rgb8(video.ColourOf(c));
+  }
+  std::array<TermColour, 16> ink{}, paper{};
+  const std::array<uint32_t, 16>& Rgb() const { return rgb_; }
+  int BgMask() const { return bgMask_; }
+  bool Blinks(Cell c) const { return video_.blink && (c.attr & 0x80); }
+
+  TermCell operator()(Cell c, char32_t glyph) {
+    const int fg = c.attr & 15, bg = (c.attr >> 4) & bgMask_;
+    const bool blink = Blinks(c);
+    if (glyph == kFullBlock && !blink) return TermCell{U' ', paper[fg], paper[fg], false};
+    TermColour inkColour = ink[fg];
+    if (readable_) {
+      std::optional<AnsiPair>& pair = pairs_[fg * 16 + bg];
+      if (!pair) pair = ReadableAnsi16(rgb_[fg], rgb_[bg]);
+      inkColour = pair->ink;
+    }
+    return Canonical(glyph, inkColour, paper[bg], blink);
+  }
+  TermCell operator()(Cell c) { return (*this)(c, Printable(video_.GlyphOf(c.ch, c.attr))); }
+
+  // The cursor as the adapter shows it.
+  void Cursor(TermFrame& f, const TextScreen& screen) const {
+    f.cursorCol = std::clamp(screen.CursorCol(), 1, kScreenCols);
+    f.cursorRow = std::clamp(screen.CursorRow(), 1, kScreenRows);
+    const Cell under = screen.ReadCell(f.cursorCol, f.cursorRow);
+    f.cursorVisible = video_.cursorVisible &&
+                      !(video_.ColourOf(under.attr & 15) == video_.ColourOf((under.attr >> 4) & bgMask_));
+  }
+
+ private:
+  const VideoAdapter& video_;
+  const int bgMask_;
+  const bool readable_;
+  std::array<uint32_t, 16> rgb_{};
+  std::array<std::optional<AnsiPair>, 256> pairs_;
+};
+
+// The composer when the colours do not depend on what the screen holds
+// (no palette of our own to plan).
+Composer PlainComposer(const VideoAdapter& video, ColourMode mode) {
+  Composer compose(video, mode == ColourMode::Ansi16);
+  for (int c = 0; c < 16; ++c) compose.ink[c] = compose.paper[c] = ToTerm(video.ColourOf(c), mode);
+  return compose;
+}
+
+}  // namespace
+
 TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode, PaletteLoad load) {
   TermFrame f;
   f.mode = mode;
   f.palette = mode == ColourMode::Ansi16 ? load : PaletteLoad::None;
   f.generation = screen.Generation();
   const auto& cells = screen.Cells();
-  const int bgMask = video.blink ? 7 : 15;
+  if (f.palette == PaletteLoad::None) {
+    Composer compose = PlainComposer(video, mode);
+    f.border = ToTerm(video.dac[video.border], mode);
+    for (size_t i = 0; i < cells.size(); ++i) f.cells[i] = compose(cells[i]);
+    compose.Cursor(f, screen);
+    return f;
+  }
+  // The palette loaded holds the colours this screen uses.
+  Composer compose(video, false);
   std::array<char32_t, kCells> glyph;
   for (size_t i = 0; i < cells.size(); ++i) glyph[i] = Printable(video.GlyphOf(cells[i].ch, cells[i].attr));
-  auto blinks = [&](Cell c) { return video.blink && (c.attr & 0x80); };
-  std::array<uint32_t, 16> rgb{};
-  for (int c = 0; c < 16; ++c) rgb[c] = Rgb8(video.ColourOf(c));
-
-  // Each text colour's terminal colour as ink and as background.
-  std::array<TermColour, 16> ink{}, paper{};
-  if (f.palette != PaletteLoad::None) {
-    uint16_t inkUsed = 0, paperUsed = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      const Cell c = cells[i];
-      if (glyph[i] == kFullBlock && !blinks(c)) {
-        paperUsed |= static_cast<uint16_t>(1u << (c.attr & 15));
-        continue;
-      }
-      paperUsed |= static_cast<uint16_t>(1u << ((c.attr >> 4) & bgMask));
-      if (glyph[i] != U' ' && glyph[i] != 0xA0) inkUsed |= static_cast<uint16_t>(1u << (c.attr & 15));
-    }
-    const SlotPlan plan = PlanSlots(f.palette, rgb, inkUsed, paperUsed, Rgb8(video.dac[video.border]));
-    for (int c = 0; c < 16; ++c) ink[c] = plan.ink[c], paper[c] = plan.paper[c];
-    f.slots = plan.rgb;
-    f.border = plan.border;
-  } else {
-    for (int c = 0; c < 16; ++c) ink[c] = paper[c] = ToTerm(video.ColourOf(c), mode);
-    f.border = ToTerm(video.dac[video.border], mode);
-  }
-  // Without a palette of our own, ink is chosen for the background it is on.
-  const bool readable = mode == ColourMode::Ansi16 && f.palette == PaletteLoad::None;
-  std::array<std::optional<AnsiPair>, 256> pairs;
-
+  uint16_t inkUsed = 0, paperUsed = 0;
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell c = cells[i];
-    const int fg = c.attr & 15, bg = (c.attr >> 4) & bgMask;
-    const bool blink = blinks(c);
-    if (glyph[i] == kFullBlock && !blink) {
-      f.cells[i] = TermCell{U' ', paper[fg], paper[fg], false};
+    if (glyph[i] == kFullBlock && !compose.Blinks(c)) {
+      paperUsed |= static_cast<uint16_t>(1u << (c.attr & 15));
       continue;
     }
-    TermColour inkColour = ink[fg];
-    if (readable) {
-      std::optional<AnsiPair>& pair = pairs[fg * 16 + bg];
-      if (!pair) pair = ReadableAnsi16(rgb[fg], rgb[bg]);
-      inkColour = pair->ink;
-    }
-    f.cells[i] = Canonical(glyph[i], inkColour, paper[bg], blink);
+    paperUsed |= static_cast<uint16_t>(1u << ((c.attr >> 4) & compose.BgMask()));
+    if (glyph[i] != U' ' && glyph[i] != 0xA0) inkUsed |= static_cast<uint16_t>(1u << (c.attr & 15));
   }
-  f.cursorCol = std::clamp(screen.CursorCol(), 1, kScreenCols);
-  f.cursorRow = std::clamp(screen.CursorRow(), 1, kScreenRows);
-  const Cell under = screen.ReadCell(f.cursorCol, f.cursorRow);
-  f.cursorVisible =
-      video.cursorVisible && !(video.ColourOf(under.attr & 15) == video.ColourOf((under.attr >> 4) & bgMask));
+  const SlotPlan plan = PlanSlots(f.palette, compose.Rgb(), inkUsed, paperUsed, Rgb8(video.dac[video.border]));
+  for (int c = 0; c < 16; ++c) compose.ink[c] = plan.ink[c], compose.paper[c] = plan.paper[c];
+  f.slots = plan.rgb;
+  f.border = plan.border;
+  for (size_t i = 0; i < cells.size(); ++i) f.cells[i] = compose(cells[i], glyph[i]);
+  compose.Cursor(f, screen);
   return f;
+}
+
+bool UpdateFrame(TermFrame& frame, const TextScreen& screen, const VideoAdapter& video, ColourMode mode,
+                 const ScreenChanges& changed) {
+  // A palette of our own is planned from the whole screen.
+  if (frame.palette != PaletteLoad::None) {
+    frame = ComposeFrame(screen, video, mode, frame.palette);
+    return false;
+  }
+  Composer compose = PlainComposer(video, mode);
+  const auto& cells = screen.Cells();
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int i = row * kScreenCols + changed.first[row]; i <= row * kScreenCols + changed.last[row]; ++i)
+      frame.cells[static_cast<size_t>(i)] = compose(cells[static_cast<size_t>(i)]);
+  frame.generation = screen.Generation();
+  compose.Cursor(frame, screen);
+  return true;
 }
 
 namespace {
@@ -515,16 +568,25 @@ std::string Render(TermState& term, const TermFrame& next, const std::vector<Run
   } else if (!cursorHidden) {
     out += "\x1b[?25l";
   }
-  term.shown = next;
+  if (full || replaced) {
+    term.shown = next;
+  } else {
+    // The shown frame differs from next only in the changed runs.
+    TermFrame& shown = *term.shown;
+    for (const Run& r : changes) std::copy(&next.cells[r.first], &next.cells[r.last] + 1, &shown.cells[r.first]);
+    shown.cursorCol = next.cursorCol, shown.cursorRow = next.cursorRow;
+    shown.cursorVisible = next.cursorVisible, shown.border = next.border, shown.generation = next.generation;
+    shown.slots = next.slots;
+  }
   return out;
 }
 
 }  // namespace
 
-std::string RenderFrame(TermState& term, const TermFrame& next) {
+std::string RenderFrame(TermState& term, const TermFrame& next, const ScreenChanges* within) {
   const bool full = Unknown(term, next);
   std::vector<Run> changes;
-  if (!full) changes = ChangedRuns(term.shown->cells, next);
+  if (!full) changes = ChangedRuns(term.shown->cells, next, within);
   const int changed = full ? kCells : CellsIn(changes);
   const bool replaced = full || (changed >= kReplacedCells && next.generation != term.shown->generation);
   if (replaced || changed < kMostlyNewCells) return Render(term, next, changes, replaced);

@@ -99,11 +99,19 @@ uint32_t Ansi16Rgb(uint8_t index);
 // nearest (ReadableAnsi16).
 TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode,
                        PaletteLoad load = PaletteLoad::None);
+// Brings a frame composed from this screen under this adapter state up to
+// date after the screen changed only in the cells `changed` names, for the
+// cost of those cells; the result equals ComposeFrame's. A frame with a
+// palette of our own is composed whole instead (its colours depend on the
+// whole screen): then false, and every cell may have changed.
+bool UpdateFrame(TermFrame& frame, const TextScreen& screen, const VideoAdapter& video, ColourMode mode,
+                 const ScreenChanges& changed);
 
 // The bytes that change the terminal from what `term` knows it shows to
 // `next`, and `term` updated to match. The 80x25 area is centred in a
 // larger terminal, the rest painted in the border colour. Empty when
-// nothing changed.
-std::string RenderFrame(TermState& term, const TermFrame& next);
+// nothing changed. `within`, when given, names every cell in which next
+// may differ from the frame the terminal shows: only those are compared.
+std::string RenderFrame(TermState& term, const TermFrame& next, const ScreenChanges* within = nullptr);
 
 }  // namespace platform::terminal

@@ -138,15 +138,18 @@ void TerminalPlatform::Queue(std::string_view decoded) {
   }
 }
 
-void TerminalPlatform::ReadInput(bool drop) {
+void TerminalPlatform::ReadInput(bool drop, bool readable) {
   char buf[4096];
   std::string decoded;
-  for (;;) {
-    pollfd p{in_, POLLIN, 0};
-    const int r = poll(&p, 1, 0);
-    if (r < 0 && errno != EINTR) TerminalLost();
-    if (r <= 0) break;
-    if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) TerminalLost();
+  for (;; readable = false) {
+    // After a poll that found input the read needs no poll of its own.
+    if (!readable) {
+      pollfd p{in_, POLLIN, 0};
+      const int r = poll(&p, 1, 0);
+      if (r < 0 && errno != EINTR) TerminalLost();
+      if (r <= 0) break;
+      if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p.revents & POLLIN)) TerminalLost();
+    }
     const ssize_t n = ::read(in_, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
     // End of input or an error: no key will ever come.
@@ -161,6 +164,13 @@ void TerminalPlatform::ReadInput(bool drop) {
   std::string translated;
   keyTranslator_.Feed(decoded, translated);
   if (!drop) Queue(translated);
+}
+
+void TerminalPlatform::FlushLoneEsc(int64_t now) {
+  if (!decoder_.Pending() || now - lastInputMs_ < kEscTimeoutMs) return;
+  std::string decoded;
+  decoder_.Flush(decoded);
+  Queue(decoded);
 }
 
 void TerminalPlatform::ShowNotice() {
@@ -197,10 +207,18 @@ void TerminalPlatform::Draw() {
   if (HoldWhileTooSmall() == 0 && term_.shown && screen.Revision() == drawnRevision_ && video == drawnVideo_)
     return;
   lastFrameMs_ = MonotonicMs();
-  const TermFrame next = ComposeFrame(screen, video, mode_, palette_);
+  // Only the cells written since the last frame are composed and compared,
+  // unless the adapter changed: then every cell may look different.
+  bool sameAdapter = composed_ && video == drawnVideo_;
+  if (sameAdapter) {
+    sameAdapter = UpdateFrame(*composed_, screen, video, mode_, screen.Changes());
+  } else {
+    composed_ = std::make_unique<TermFrame>(ComposeFrame(screen, video, mode_, palette_));
+    drawnVideo_ = video;
+  }
   drawnRevision_ = screen.Revision();
-  drawnVideo_ = video;
-  const std::string bytes = RenderFrame(term_, next);
+  const std::string bytes = RenderFrame(term_, *composed_, sameAdapter ? &screen.Changes() : nullptr);
+  screen.TakeChanges();
   if (!bytes.empty()) Write(bytes);
 }
 
@@ -213,29 +231,38 @@ void TerminalPlatform::DrawWhenDue() {
 }
 
 void TerminalPlatform::WaitUntil(int64_t deadlineMs, bool stopAtKey) {
+  // One poll per turn, on the keyboard and the signals together: what it
+  // finds is read, nothing is polled again around it.
   for (;;) {
-    ReadInput();
-    if (stopAtKey && !keys_.empty()) return;
     const int64_t now = MonotonicMs();
+    FlushLoneEsc(now);
+    if (stopAtKey && !keys_.empty()) return;
     if (frameDue_ && now - lastFrameMs_ >= kFrameGapMs) Draw();
-    if (deadlineMs >= 0 && now >= deadlineMs) return;
-    int64_t wait = deadlineMs < 0 ? -1 : deadlineMs - now;
+    int64_t wait = deadlineMs < 0 ? -1 : std::max<int64_t>(deadlineMs - now, 0);
     auto until = [&wait](int64_t ms) { wait = wait < 0 ? std::max<int64_t>(ms, 0) : std::clamp<int64_t>(ms, 0, wait); };
     if (decoder_.Pending()) until(lastInputMs_ + kEscTimeoutMs - now);
     if (frameDue_) until(lastFrameMs_ + kFrameGapMs - now);
     pollfd fds[2] = {{in_, POLLIN, 0}, {signals_, POLLIN, 0}};
-    if (poll(fds, signals_ >= 0 ? 2 : 1, PollMs(wait)) < 0 && errno != EINTR) TerminalLost();
-    HandleSignals();
+    const int r = poll(fds, signals_ >= 0 ? 2 : 1, PollMs(wait));
+    if (r < 0 && errno != EINTR) TerminalLost();
+    if (r > 0 && signals_ >= 0 && fds[1].revents) HandleSignals();
+    if (r > 0 && fds[0].revents) ReadInput(false, true);
     if (resized_) {
       resized_ = false;
       const int64_t held = HoldWhileTooSmall();
       if (deadlineMs >= 0) deadlineMs += held;  // the pause waits behind the notice
       Draw();
     }
+    if (stopAtKey && !keys_.empty()) return;
+    if (deadlineMs >= 0 && MonotonicMs() >= deadlineMs) {
+      FlushLoneEsc(MonotonicMs());
+      return;
+    }
   }
 }
 
 bool TerminalPlatform::KeyPressed() {
+  if (!keys_.empty()) return true;
   HandleSignals();
   if (TooSmall()) HoldWhileTooSmall();
   ReadInput();
@@ -252,6 +279,7 @@ void TerminalPlatform::DropKeys() {
 
 bool TerminalPlatform::WaitForKey(int timeoutMs) {
   HandleSignals();
+  if (!keys_.empty()) return true;  // no wait: the frame goes out at the next one
   RingBells();
   Draw();
   WaitUntil(timeoutMs < 0 ? -1 : MonotonicMs() + timeoutMs, true);
@@ -259,7 +287,7 @@ bool TerminalPlatform::WaitForKey(int timeoutMs) {
 }
 
 uint8_t TerminalPlatform::ReadKey() {
-  WaitForKey(-1);
+  if (keys_.empty()) WaitForKey(-1);
   const QueuedKey key = keys_.front();
   keys_.pop_front();
   taken_ = key.origin;

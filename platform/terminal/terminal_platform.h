@@ -77,8 +77,11 @@ class TerminalPlatform : public Platform {
   // Waits until a key is queued or the deadline (monotonic ms; negative:
   // none) passes; time spent behind the too-small notice does not count.
   void WaitUntil(int64_t deadlineMs, bool stopAtKey);
-  // drop: keys typed now are read and thrown away.
-  void ReadInput(bool drop = false);
+  // drop: keys typed now are read and thrown away. readable: a poll has
+  // just found input.
+  void ReadInput(bool drop = false, bool readable = false);
+  // A lone ESC that nothing followed for kEscTimeoutMs is the Esc key.
+  void FlushLoneEsc(int64_t now);
   void HandleSignals();
   void QuerySize();
   bool TooSmall() const { return term_.cols < kScreenCols || term_.rows < kScreenRows; }
@@ -121,6 +124,7 @@ class TerminalPlatform : public Platform {
   // What the last frame was composed from.
   uint64_t drawnRevision_ = 0;
   VideoAdapter drawnVideo_;
+  std::unique_ptr<TermFrame> composed_;  // the last frame, kept up to date cell by cell
   int64_t lastFrameMs_ = -kFrameGapMs;
   bool frameDue_ = false;  // a change waits for the frame gap to pass
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <random>
 
 #include "platform/cp852.h"
@@ -62,13 +64,28 @@ class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
     state_.cols = GetParam().cols;
     state_.rows = GetParam().rows;
     state_.erasesInColour = GetParam().erasesInColour;
+    hintedState_ = state_;
   }
 
   // Renders the next frame after what the terminal shows, feeds it to the
   // terminal and checks what the terminal shows.
   std::string Step(const char* what) {
     const TermFrame next = ComposeFrame(screen_, video_, GetParam().mode, GetParam().load);
+    // The terminal back end's way: only the cells written since the last
+    // frame are composed and compared, unless the adapter changed. It must
+    // give the very frame and bytes of the whole-frame way.
+    bool sameAdapter = incremental_ && video_ == lastVideo_;
+    if (sameAdapter)
+      sameAdapter = UpdateFrame(*incremental_, screen_, video_, GetParam().mode, screen_.Changes());
+    else
+      incremental_ = std::make_unique<TermFrame>(ComposeFrame(screen_, video_, GetParam().mode, GetParam().load));
+    lastVideo_ = video_;
+    EXPECT_TRUE(incremental_->cells == next.cells) << what;
+    EXPECT_EQ(incremental_->cursorVisible, next.cursorVisible) << what;
+    const std::string hinted = RenderFrame(hintedState_, *incremental_, sameAdapter ? &screen_.Changes() : nullptr);
+    screen_.TakeChanges();
     const std::string bytes = RenderFrame(state_, next);
+    EXPECT_EQ(hinted, bytes) << what;
     term_.Feed(bytes);
     // A terminal that erases in its default colours gets blanks instead.
     if (!GetParam().erasesInColour) {
@@ -99,6 +116,9 @@ class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
   VideoAdapter video_;
   VTermOracle term_;
   TermState state_;
+  TermState hintedState_ = state_;
+  std::unique_ptr<TermFrame> incremental_;
+  VideoAdapter lastVideo_;
 };
 
 TEST_P(FrameOnTerminal, FullFrameOverOldContentShowsEveryCell) {
@@ -109,6 +129,37 @@ TEST_P(FrameOnTerminal, FullFrameOverOldContentShowsEveryCell) {
   screen_.GotoXY(33, 12);
   video_.border = 3;
   Step("full frame");
+}
+
+// Lines inserted, deleted and scrolled in windows change whole rows of a
+// window: the frame drawn from the changes alone is the whole frame.
+TEST_P(FrameOnTerminal, WindowsScrolledLineByLineAreDrawnFromTheirChanges) {
+  std::mt19937 rng(35);
+  auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (int row = 1; row <= kScreenRows; ++row) {
+    screen_.GotoXY(1, row);
+    screen_.SetTextAttr(static_cast<uint8_t>(0x17 + row));
+    screen_.Write(Cp("Kůň úpěl ďábelské ódy, řádek ") + std::to_string(row));
+  }
+  Step("filled");
+  for (int step = 0; step < 40; ++step) {
+    screen_.Window(1 + below(20), 1 + below(10), 60 + below(21), 15 + below(11));
+    screen_.SetTextAttr(static_cast<uint8_t>(0x70 | below(16)));
+    screen_.GotoXY(1, 1 + below(5));
+    const int op = below(3);
+    if (op == 0) screen_.InsLine();
+    if (op == 1) screen_.DelLine();
+    if (op == 2) {
+      screen_.GotoXY(1, screen_.WindowBottom() - screen_.WindowTop() + 1);
+      screen_.WriteLn(Cp("dolů"));
+    }
+    screen_.FullWindow();
+    Step(op == 0 ? "line inserted" : op == 1 ? "line deleted" : "scrolled");
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << "at step " << step;
+      return;
+    }
+  }
 }
 
 TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
