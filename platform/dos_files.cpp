@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -188,6 +190,7 @@ int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd) {
   const bool missing = lstat(hostPath.c_str(), &st) != 0 && errno == ENOENT;
   int opened = -1;
   if (const int code = OpenLocked(hostPath, flags | O_CREAT, true, opened)) return code;
+  if (missing) ForgetListings();
   UniqueFd file(opened);
   // A file this open made takes the rights of the directory's class.
   if (missing && fstat(file.Get(), &st) == 0 && st.st_uid == geteuid() && st.st_size == 0)
@@ -254,6 +257,32 @@ std::u32string FoldedName(std::string_view utf8) {
   return out;
 }
 
+// One listing of a directory: every name by its folded form. It stands
+// for the directory as long as the directory's modification time is the
+// one seen when it was listed, so a lookup of a missing or differently
+// cased name costs a stat, not a scan.
+struct DirListing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  std::map<std::u32string, std::string> byFolded;  // the first spelling in byte order
+};
+
+// A listing made within this time of the directory's last change is not
+// trusted later: a coarse clock may give the next change the same time.
+constexpr int64_t kTrustAfterNs = 100'000'000;
+
+struct ListingCache {
+  std::mutex lock;
+  std::vector<DirListing> listings;  // the few directories a program works in
+};
+ListingCache& Listings() {
+  static ListingCache cache;
+  return cache;
+}
+
+int64_t Ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
 // The entry of directory dir whose name equals name but for letter case
 // (the exact name when it exists). Empty when there is none.
 std::string MatchEntry(const std::string& dir, const std::string& name) {
@@ -261,18 +290,39 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0) return name;
   if (errno != ENOENT) return {};
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return {};
+  struct stat ds;
+  if (stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode)) return {};
   const std::u32string wanted = FoldedName(name);
-  std::string best;
-  while (const dirent* e = readdir(d)) {
-    const std::string_view entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    // Of several spellings, the first in byte order, so the choice is stable.
-    if (FoldedName(entry) == wanted && (best.empty() || entry < best)) best = entry;
+  ListingCache& cache = Listings();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  auto it = std::find_if(cache.listings.begin(), cache.listings.end(),
+                         [&](const DirListing& l) { return l.dev == ds.st_dev && l.ino == ds.st_ino; });
+  if (it == cache.listings.end() || Ns(it->mtime) != Ns(ds.st_mtim)) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return {};
+    DirListing fresh;
+    fresh.dev = ds.st_dev, fresh.ino = ds.st_ino, fresh.mtime = ds.st_mtim;
+    while (const dirent* e = readdir(d)) {
+      const std::string_view entry = e->d_name;
+      if (entry == "." || entry == "..") continue;
+      // Of several spellings, the first in byte order, so the choice is stable.
+      auto [at, added] = fresh.byFolded.try_emplace(FoldedName(entry), entry);
+      if (!added && entry < at->second) at->second = entry;
+    }
+    closedir(d);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (Ns(now) - Ns(ds.st_mtim) < kTrustAfterNs) fresh.mtime = timespec{-1, 0};  // list again next time
+    if (it == cache.listings.end()) {
+      if (cache.listings.size() >= 16) cache.listings.erase(cache.listings.begin());
+      cache.listings.push_back(std::move(fresh));
+      it = cache.listings.end() - 1;
+    } else {
+      *it = std::move(fresh);
+    }
   }
-  closedir(d);
-  return best;
+  const auto found = it->byFolded.find(wanted);
+  return found == it->byFolded.end() ? std::string() : found->second;
 }
 
 void AppendComponent(std::string& host, std::string_view name) {
@@ -317,6 +367,16 @@ int LockForRemoval(const std::string& hostPath, UniqueFd& lock) {
 }
 
 }  // namespace
+
+namespace internal {
+
+void ForgetListings() {
+  ListingCache& cache = Listings();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  cache.listings.clear();
+}
+
+}  // namespace internal
 
 std::string HostPath(std::string_view dosPath) {
   std::string_view rest = dosPath;
@@ -434,7 +494,10 @@ int TryErase(std::string_view dosPath) {
   if (S_ISDIR(st.st_mode)) return kAccessDenied;
   UniqueFd lock;
   if (const int code = LockForRemoval(host, lock)) return code;
-  if (unlink(host.c_str()) == 0) return 0;
+  if (unlink(host.c_str()) == 0) {
+    internal::ForgetListings();
+    return 0;
+  }
   return OpenErrorCode(errno, host);
 }
 
@@ -457,6 +520,7 @@ int TryRename(std::string_view from, std::string_view to) {
   }
   UniqueFd lock;
   if (const int code = LockForRemoval(fromHost, lock)) return code;
+  internal::ForgetListings();
   int rc = renameat2(AT_FDCWD, fromHost.c_str(), AT_FDCWD, toHost.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system that cannot refuse to replace; the check above stands.
@@ -486,6 +550,7 @@ void ChDir(std::string_view dosPath) { Check(TryChDir(dosPath), "ChDir", dosPath
 int TryMkDir(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   if (host.empty()) return kPathNotFound;
+  internal::ForgetListings();
   if (mkdir(host.c_str(), 0777) == 0) return 0;
   if (errno == ENOENT) return kPathNotFound;
   if (errno == ENOSPC) return kAccessDenied;

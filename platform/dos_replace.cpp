@@ -139,6 +139,7 @@ int RenameIntoPlace(TempFile& temp, const std::string& targetHost, bool mayRepla
   // able to open at once.
   UnlockWholeFile(temp.Fd());
   if (FileFaultAt(FileStep::kRename)) return OpenErrorCode(errno, targetHost);
+  ForgetListings();
   const int rc = mayReplace ? rename(temp.Path().c_str(), targetHost.c_str())
                             : renameat2(AT_FDCWD, temp.Path().c_str(), AT_FDCWD, targetHost.c_str(),
                                         RENAME_NOREPLACE);

@@ -1,5 +1,6 @@
 // DOS paths on a case-sensitive UTF-8 file system, and the directory
 // operations with their DOS error numbers.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -55,6 +56,34 @@ TEST_F(PathsTest, PrefersTheExactSpellingAndOtherwiseTheFirstInByteOrder) {
   EXPECT_EQ(dos::HostPath("abc"), "abc");
   EXPECT_EQ(dos::HostPath("ABC"), "ABC");
   EXPECT_EQ(dos::HostPath("Abc"), "ABC");
+}
+
+// A lookup of another spelling keeps one listing of the directory while
+// the directory stays as it was; a name another program makes or removes
+// meanwhile, and one this program renames, is seen at the next lookup.
+TEST_F(PathsTest, ALookupSeesWhatOthersAndTheProgramChangeInTheDirectory) {
+  // A directory last changed long ago, whose listing is kept.
+  auto age = [] {
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "DATA", old, 0), 0);
+  };
+  WriteRaw("DATA/Pisar_A.VX2", "a");
+  age();
+  EXPECT_EQ(dos::HostPath("data\\PISAR_A.vx2"), "DATA/Pisar_A.VX2");
+  EXPECT_EQ(dos::HostPath("data\\PISAR_B.vx2"), "DATA/PISAR_B.vx2");
+  WriteRaw("DATA/Pisar_B.VX2", "b");  // another workstation
+  EXPECT_EQ(dos::HostPath("data\\PISAR_B.vx2"), "DATA/Pisar_B.VX2");
+  age();
+  std::filesystem::remove("DATA/Pisar_A.VX2");
+  EXPECT_EQ(dos::HostPath("data\\PISAR_A.vx2"), "DATA/PISAR_A.vx2");
+  // The program's own rename, with the directory's time put back as a
+  // coarse clock could leave it.
+  age();
+  EXPECT_EQ(dos::HostPath("data\\pisar_b.vx2"), "DATA/Pisar_B.VX2");
+  ASSERT_EQ(dos::TryRename("DATA\\Pisar_B.VX2", "DATA\\Pisar_C.VX2"), 0);
+  age();
+  EXPECT_EQ(dos::HostPath("data\\pisar_b.vx2"), "DATA/pisar_b.vx2");
+  EXPECT_EQ(dos::HostPath("data\\pisar_c.vx2"), "DATA/Pisar_C.VX2");
 }
 
 TEST_F(PathsTest, AbsoluteDosPathsFromGetDirNameTheSameDirectory) {
