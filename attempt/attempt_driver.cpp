@@ -87,8 +87,9 @@ void ShowResultRefused(Platform& p, course_data::AppendOutcome why) {
   ShowNotice(p, " VÝSLEDEK NEBYL ZAPSÁN", Cp(reason));
 }
 
-void ShowWeakSpotsSkipped(Platform& p, const std::string& path, int code) {
-  ShowNotice(p, " Cvičení ze slabých míst nelze uložit, výsledek je zapsán.",
+void ShowWeakSpotsSkipped(Platform& p, const std::string& path, int code, bool recorded) {
+  ShowNotice(p, recorded ? " Výsledek je zapsán, jen cvičení ze slabých míst nelze uložit:"
+                         : " Cvičení ze slabých míst nelze uložit:",
              path + Cp(" (chyba ") + platform::IntStr(code) + ")");
 }
 
@@ -284,7 +285,7 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
     ShowResultRefused(p, recorded);
     s.recordLost = recorded != course_data::AppendOutcome::kLessonMovedOn;
   } else if (const int code = TryWriteWeakSpotLesson(s)) {
-    ShowWeakSpotsSkipped(p, WeakSpotFileName(s), code);
+    ShowWeakSpotsSkipped(p, WeakSpotFileName(s), code, s.lessonKind == 'D' && !aborted);
   }
 
   evaluation::ResultsInput results = ResultsInputOf(s, env);

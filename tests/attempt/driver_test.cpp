@@ -463,7 +463,7 @@ TEST_F(ClassroomDriverTest, AWeakSpotFileThatCannotBeWrittenIsSkippedAfterTheRes
     EXPECT_EQ(q.KeysLeft(), 0u);
     ASSERT_EQ(s.weakSpots.size(), 2u);
     EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
-    EXPECT_TRUE(q.EverShown("Cvičení ze slabých míst nelze uložit, výsledek je zapsán."));
+    EXPECT_TRUE(q.EverShown("Výsledek je zapsán, jen cvičení ze slabých míst nelze uložit:"));
     EXPECT_EQ(ReadRaw("elsewhere.txt"), "not the pupil's\r\n");
     std::filesystem::remove_all("Pisar_As.VX2");
   }

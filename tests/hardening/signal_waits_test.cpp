@@ -16,7 +16,9 @@
 #include <tuple>
 #include <vector>
 
+#include "course_data/typist_record.h"
 #include "tests/support/course_files.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tmux.h"
 
@@ -118,6 +120,52 @@ TEST_P(SignalAtWait, EndsWithTheTerminalRestored) {
     ASSERT_TRUE(Exists("Pisar_A$.VX2")) << "the typed line was lost";
     EXPECT_EQ(ReadRaw("Pisar_A$.VX2").substr(0, 3), "2\r\n");
   }
+}
+
+// A classmate's program reads the record while the lesson's last line is
+// typed: the typing screen shows the collision, and a hang-up then keeps
+// the whole attempt in the leftovers (past its last line) with the record
+// as it was; the next start records it.
+class HeldRecordAtTheEnd : public SignalAtWait {};
+
+TEST_F(HeldRecordAtTheEnd, AHangUpKeepsTheAttemptAndTheNextStartRecordsIt) {
+  TmuxSession tmux(root_.string(), "hardheld");
+  ASSERT_TRUE(tmux.WaitFor("$"));
+  tmux.Keys(ShellQuoted("sh -c 'echo $$ > tutor.pid; exec " + std::string(VX_TUTOR) + " NOTEST'; echo rc=$?") +
+            " Enter");
+  ASSERT_TRUE(ReachWait(tmux, Wait::kTyping));
+  const std::string record = ReadRaw("Pisar_A.VX2");
+  LockHolder classmate;
+  classmate.Hold("Pisar_A.VX2");
+  tmux.Type("ddd kkk\r", 120);
+  ASSERT_TRUE(tmux.WaitFor("*kolize*", kPatienceMs)) << tmux.Pane();
+  ASSERT_EQ(kill(static_cast<pid_t>(std::stol(ReadRaw("tutor.pid"))), SIGHUP), 0);
+  ASSERT_TRUE(tmux.WaitFor("rc=129", kPatienceMs)) << tmux.Pane();
+  classmate.Release();
+  EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
+  ASSERT_TRUE(Exists("Pisar_A$.VX2")) << "the typed lesson was lost";
+  EXPECT_EQ(ReadRaw("Pisar_A$.VX2").substr(0, 3), "3\r\n");
+
+  tmux.Keys("clear Enter");
+  tmux.Keys(ShellQuoted(std::string(VX_TUTOR) + " NOTEST; echo rc=$?") + " Enter");
+  ASSERT_TRUE(tmux.WaitFor("nejlepší písař", kPatienceMs)) << tmux.Pane();
+  for (const char* screen : {"Vážení uživatelé,", "SYSTÉMOVÉ POŽADAVKY:", "Jednotlivé identifikace"}) {
+    tmux.Keys("Space");
+    ASSERT_TRUE(tmux.WaitFor(screen, kPatienceMs)) << tmux.Pane();
+  }
+  tmux.Type("a");
+  tmux.Type("abc\r");
+  ASSERT_TRUE(tmux.WaitFor("% chyb", kPatienceMs)) << tmux.Pane();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.WaitFor("Zvolte si některou", kPatienceMs)) << tmux.Pane();
+  tmux.Type("da");
+  ASSERT_TRUE(tmux.WaitFor("(pokr.)", kPatienceMs)) << tmux.Pane();
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitFor("Na základě celkové analýzy", kPatienceMs)) << tmux.Pane();
+  const std::vector<std::string> lines = course_data::ReadRecordLines("Pisar_A.VX2");
+  ASSERT_EQ(lines.size(), 7u) << ReadRaw("Pisar_A.VX2");
+  EXPECT_EQ(lines[3], "#I");
+  EXPECT_FALSE(Exists("Pisar_A$.VX2"));
 }
 
 std::string TestName(const ::testing::TestParamInfo<SignalAtWait::ParamType>& run) {
