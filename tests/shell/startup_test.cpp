@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "course_data/configuration.h"
@@ -455,15 +456,21 @@ TEST(CommandLine, SoundOptionsAreTakenOutOfTheParametersAndTheEnvironment) {
 }
 
 #ifdef TUTOR_BINARY
-TEST(CommandLine, TheProgramPrintsItsHelpAndEndsWithZero) {
-  const std::string command = std::string(TUTOR_BINARY) + " --help </dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+// The real program started by a shell without a terminal: its exit code
+// (-1 when it did not exit) and what it wrote on stdout and stderr.
+std::pair<int, std::string> RunTutorCommand(const std::string& command) {
   std::string out;
+  FILE* pipe = popen((command + " </dev/null 2>&1").c_str(), "r");
+  if (!pipe) return {-1, out};
   char buf[512];
   while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
   const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(CommandLine, TheProgramPrintsItsHelpAndEndsWithZero) {
+  const auto [exitCode, out] = RunTutorCommand(std::string(TUTOR_BINARY) + " --help");
+  EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(out.rfind("Použití: tutor", 0), 0u) << out;
 }
 
@@ -472,13 +479,8 @@ TEST(CommandLine, TheProgramPrintsItsHelpAndEndsWithZero) {
 TEST(CommandLine, TheProgramRefusesAnUnknownLayout) {
   for (const std::string& how : {std::string(TUTOR_BINARY) + " --rozlozeni=azerty",
                                 "VX_ROZLOZENI=azerty " + std::string(TUTOR_BINARY)}) {
-    FILE* pipe = popen((how + " </dev/null 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << how << " " << status;
+    const auto [exitCode, out] = RunTutorCommand(how);
+    EXPECT_EQ(exitCode, 1) << how;
     EXPECT_EQ(out, "tutor: neznámé rozložení klávesnice \"azerty\" (lze us, uk, qwerty, qwertz)\n") << how;
   }
 }
