@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/errors.h"
-#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal_guard.h"
 #include "platform/terminal/terminal_kind.h"
 #include "platform/terminal/terminal_platform.h"
 
@@ -64,7 +64,7 @@ int RunInTerminal(const std::function<int(Platform&)>& program, const TerminalOp
   {
     // The palette goes back on every way out that gives the terminal back.
     const std::string leave = std::string(terminal::PaletteReset(kind.palette)) + kLeave;
-    terminal::TerminalGuard guard(STDIN_FILENO, saved, STDOUT_FILENO, leave, terminal::EndSignals::Queue, true);
+    TerminalGuard guard(STDIN_FILENO, saved, STDOUT_FILENO, leave, EndSignals::Queue, true);
     guard.Enter(RawMode(saved), kEnter);
     terminal::TerminalPlatform p(STDIN_FILENO, STDOUT_FILENO, kind.colours, guard.SignalFd());
     p.SetErasesInColour(kind.erasesInColour);

@@ -13,7 +13,7 @@
 
 #include "platform/cp852.h"
 #include "platform/errors.h"
-#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal_guard.h"
 
 namespace platform::terminal {
 namespace {

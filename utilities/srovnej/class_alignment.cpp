@@ -11,7 +11,7 @@
 #include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
-#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal_guard.h"
 
 namespace srovnej {
 
@@ -203,7 +203,7 @@ class AnswerKey {
     // Line mode comes back when the key has been read, and on every way
     // out meanwhile (Ctrl+C, any other signal), so that the shell never
     // gets a terminal without echo.
-    guard_.emplace(fd, lineMode, fd, "", platform::terminal::EndSignals::Die, false);
+    guard_.emplace(fd, lineMode, fd, "", platform::EndSignals::Die, false);
     guard_->Enter(keyMode, "");
     terminal_ = true;
     tcflush(fd, TCIFLUSH);
@@ -230,7 +230,7 @@ class AnswerKey {
  private:
   std::FILE* in_;
   bool terminal_ = false;
-  std::optional<platform::terminal::TerminalGuard> guard_;
+  std::optional<platform::TerminalGuard> guard_;
 };
 
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out) {

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal_guard.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <exception>
 
-namespace platform::terminal {
+namespace platform {
 namespace {
 
 // Every signal whose default action ends the process (with a core dump
@@ -246,4 +246,4 @@ void TerminalGuard::Release() {
 
 int TerminalGuard::SignalFd() const { return g.pipe[0]; }
 
-}  // namespace platform::terminal
+}  // namespace platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+namespace platform {
 
 // What the signals that end a process do while the guard holds the
 // terminal: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
@@ -55,4 +55,4 @@ void EndSignalTaken();
 // "tutor: ended by SIGTERM"
 std::string SignalLine(int sig);
 
-}  // namespace platform::terminal
+}  // namespace platform
