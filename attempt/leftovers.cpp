@@ -18,6 +18,9 @@ constexpr std::string_view kTempName = "vx2$$$.$$$";
 constexpr int kFirstCode = 32;
 constexpr int kCodes = 256 - kFirstCode;  // 224
 constexpr int kNumbers = 4 + 3 * kCodes;
+// Far more than 676 numbers of at most ten digits: a larger file is no
+// leftovers of ours and is not read.
+constexpr size_t kMaxLeftoversBytes = 64 * 1024;
 
 void ZeroCounters(AttemptState& s) {
   for (int code = kFirstCode; code <= 255; ++code) s.charStats[code] = {};
@@ -90,12 +93,18 @@ void ReadLeftovers(AttemptState& s) {
   s.leftoversDiscarded = false;
   const std::string path = LeftoversFileName(s);
   std::string text;
-  const int code = platform::dos::TryReadWholeFile(path, text);
+  const int code = platform::dos::TryReadWholeFile(path, text, kMaxLeftoversBytes);
   if (code == platform::dos::kFileNotFound) {
     ZeroCounters(s);
     return;
   }
-  if (code != 0) throw platform::RunError(code, "Reset " + path);
+  if (code == platform::dos::kFileTooLarge) {
+    // Damaged beyond use, like leftovers that do not parse.
+    ZeroCounters(s);
+    s.leftoversDiscarded = true;
+    return;
+  }
+  if (code != 0) throw platform::dos::FileError(code, "Reset", path);
   if (text.empty()) {
     platform::dos::Erase(path);
     return;

@@ -17,9 +17,9 @@ namespace {
 namespace dos = platform::dos;
 
 void Check(int code, const char* what) {
-  if (code == dos::kLockedElsewhere) code = dos::kAccessDenied;
   if (code == 0) return;
-  std::string message = std::string(what) + " " + kSetupName;
+  std::string message = dos::FileError(code, what, kSetupName).what();
+  if (code == dos::kLockedElsewhere) code = dos::kAccessDenied;
   // Nothing is ever written through a link: say so, and where to go instead.
   if (code == dos::kAccessDenied && dos::IsSymlink(kSetupName))
     message += platform::Cp(": soubor je odkaz (sdílené nastavení), přes odkaz barvitko nezapisuje; "
@@ -63,12 +63,14 @@ void PrepareSetupFile() {
   }
   // A whole file is only read: a read-only one may still be looked at.
   std::string bytes;
-  Check(dos::TryReadWholeFile(kSetupName, bytes), "Read");
-  if (Completed(bytes) != bytes) Check(dos::TryChangeFileContent(kSetupName, kTempName, Completed), "Complete");
+  Check(dos::TryReadWholeFile(kSetupName, bytes, course_data::kMaxSetupBytes), "Read");
+  if (Completed(bytes) != bytes)
+    Check(dos::TryChangeFileContent(kSetupName, kTempName, course_data::kMaxSetupBytes, Completed), "Complete");
 }
 
 ColourLine ReadColourLine() {
   dos::TextFile file(kSetupName);
+  file.LimitSize(course_data::kMaxSetupBytes);
   file.Reset();
   for (int line = 1; line < kColourLine; ++line) file.ReadLn();
   ColourLine read;
@@ -101,7 +103,7 @@ std::string WithColourLine(const std::string& bytes, const ColourValues& values,
 
 void SaveColourValues(const ColourValues& values, const ColourLine& read) {
   Check(dos::TryChangeFileContent(
-            kSetupName, kTempName,
+            kSetupName, kTempName, course_data::kMaxSetupBytes,
             [&values, &read](const std::string& old) { return WithColourLine(old, values, read); }),
         "Save");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "course_data/stables.h"
 #include "platform/cp852.h"
 #include "platform/errors.h"
 
@@ -26,7 +27,7 @@ constexpr int kDifficultyFirstLine = 10;
 // the lines go in before it (a code 26 left in front of them would hide
 // them from every later start) and what follows it is kept behind.
 void AppendDefaultLines(const std::string& path, int first) {
-  const std::string bytes = platform::dos::ReadWholeFile(path);
+  const std::string bytes = platform::dos::ReadWholeFile(path, kMaxSetupBytes);
   const size_t end = std::min(bytes.find('\x1A'), bytes.size());
   std::string added;
   // (A lone CR ends a line too: another line break would add an empty line.)
@@ -130,6 +131,7 @@ const std::array<std::string, 16>& DefaultSetupLines() {
 bool StablesListed() {
   TextFile file("staje.vx2");
   file.RefuseLinks();
+  file.LimitSize(kMaxStablesBytes);
   if (file.TryReset() != 0) return false;
   bool listed = false;
   if (!file.Eof()) {
@@ -169,6 +171,7 @@ std::string LocateSetup(std::string_view dataDir) {
   const std::string own = std::string(dataDir) + kSetupName;
   for (const std::string& path : {own, std::string(kSetupName)}) {
     TextFile probe(path);
+    probe.LimitSize(kMaxSetupBytes);
     const int code = probe.TryReset();
     if (code == 0) {
       probe.Close();
@@ -255,6 +258,7 @@ void ReadConfiguration(Configuration& config, std::string_view dataDir) {
 
   const std::string path = LocateSetup(dataDir);
   auto file = std::make_unique<TextFile>(path);
+  file->LimitSize(kMaxSetupBytes);
   for (bool completed = false;;) {
     file->Reset();
     const int firstMissing = ReadValues(*file, config, dataDir);

@@ -22,6 +22,9 @@ inline constexpr uint16_t kDefaultMinSpeedStart = 60, kDefaultMinSpeedEnd = 300;
 inline constexpr uint16_t kDefaultMaxVariationStart = 90, kDefaultMaxVariationEnd = 40;
 
 inline constexpr size_t kTextDirMax = 80;
+// The most a "Setup.VX2" can be: 16 lines with their comments fit many
+// times over. A larger file is refused (kFileTooLarge), never read whole.
+inline constexpr size_t kMaxSetupBytes = 64 * 1024;
 
 struct Configuration {
   std::string textDir = "\\";  // own text files, always ending in "\"

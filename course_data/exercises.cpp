@@ -7,6 +7,7 @@
 
 #include "course_data/course_fault.h"
 #include "course_data/exercise_lines.h"
+#include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
@@ -29,6 +30,15 @@ constexpr size_t kTitleLength = 14;
 constexpr int kMaxLessonLines = LessonLines::kLines;
 constexpr int kMinLessons = 10, kMaxLessons = 236;
 constexpr int64_t kLinesPerProgressStep = 120;
+// The most an index can be (a line count and a title line per lesson),
+// with room to spare.
+constexpr size_t kMaxIndexBytes = 64 * 1024;
+
+// The index, read with its bound.
+void OpenIndex(TextFile& index) {
+  index.LimitSize(kMaxIndexBytes);
+  index.Reset();
+}
 
 const std::string& IndexHeader() {
   static const std::string text = platform::Cp("{ Vortaxa II: Texty pro opisování - delky lekci }");
@@ -86,10 +96,10 @@ std::vector<int64_t> ReadLineCounts(TextFile& index) {
   return ParseLineCounts(ReadWholeLine(index), index.Path());
 }
 
-// Line n (1-based) of a text file, up to maxLen characters; "" past its end.
-std::string ReadLineNo(const std::string& path, int n, size_t maxLen) {
+// Line n (1-based) of the index, up to maxLen characters; "" past its end.
+std::string ReadIndexLineNo(const std::string& path, int n, size_t maxLen) {
   TextFile file(path);
-  file.Reset();
+  OpenIndex(file);
   for (int i = 1; i < n && !file.Eof(); ++i) SkipLine(file);
   std::string line = file.ReadLn(maxLen);
   file.Close();
@@ -182,17 +192,19 @@ bool IndexConsistent(std::string_view bytes, uint8_t& lessonCount) {
 enum class IndexState { kUsable, kMissing, kHeld };
 
 // Looks at the index at path. Usable sets lessonCount. Missing: there is
-// no index there that can be used (none, a symlink, or one that does not
-// agree with itself), so it is built. Held: another workstation holds it.
+// no index there that can be used (none, a symlink, one larger than an
+// index can be, or one that does not agree with itself), so it is built. Held: another workstation holds it.
 // Any other failure to open it is its run-time error.
 IndexState ProbeIndex(const std::string& path, uint8_t& lessonCount) {
   // A link could lead the build outside the class directory.
   if (platform::dos::IsSymlink(path)) return IndexState::kMissing;
   std::string bytes;
-  const int code = platform::dos::TryReadWholeFile(path, bytes);
+  const int code = platform::dos::TryReadWholeFile(path, bytes, kMaxIndexBytes);
   if (code == platform::dos::kLockedElsewhere) return IndexState::kHeld;
-  if (code == platform::dos::kFileNotFound || code == platform::dos::kPathNotFound) return IndexState::kMissing;
-  if (code != 0) platform::dos::ReadWholeFile(path);  // reports it
+  if (code == platform::dos::kFileNotFound || code == platform::dos::kPathNotFound ||
+      code == platform::dos::kFileTooLarge)
+    return IndexState::kMissing;
+  if (code != 0) throw platform::dos::FileError(code, "Reset", path);
   return IndexConsistent(bytes, lessonCount) ? IndexState::kUsable : IndexState::kMissing;
 }
 
@@ -209,9 +221,10 @@ int TryInstallIndex(const std::string& path, const std::string& content) {
   return code;
 }
 
-// Loads up to 255 lines of a whole text file into the buffer.
-uint8_t LoadWholeFile(const std::string& path, LessonLines lessonLines) {
+// Loads up to 255 lines of the weak-spot lesson into the buffer.
+uint8_t LoadWeakSpotLesson(const std::string& path, LessonLines lessonLines) {
   TextFile file(path);
+  file.LimitSize(kMaxWeakSpotBytes);
   file.Reset();
   int n = 0;
   while (!file.Eof() && n < kMaxLessonLines) lessonLines.SetLine(++n, file.ReadLn(LessonLines::kMaxLineLength));
@@ -223,6 +236,7 @@ uint8_t LoadWholeFile(const std::string& path, LessonLines lessonLines) {
 // the record's three header lines, an open attempt line counting as one.
 uint8_t LastAttemptLesson(const std::string& recordPath) {
   TextFile record(recordPath);
+  record.LimitSize(kMaxRecordBytes);
   record.Reset();
   for (int i = 0; i < 3; ++i) SkipLine(record);
   int64_t lines = 0;
@@ -238,7 +252,7 @@ void LoadCourseLesson(ExerciseProgress& progress, const ExerciseLibrary& library
                       LessonLines lessonLines) {
   const int lessonNo = lesson.lessonNo;
   TextFile index(library.indexPath);
-  index.Reset();
+  OpenIndex(index);
   const std::vector<int64_t> counts = ReadLineCounts(index);
   index.Close();
   auto countOf = [&](int l) -> int64_t {
@@ -333,7 +347,7 @@ void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std
 
 std::vector<int64_t> LessonLineCounts(const ExerciseLibrary& library) {
   TextFile index(library.indexPath);
-  index.Reset();
+  OpenIndex(index);
   std::vector<int64_t> counts = ReadLineCounts(index);
   index.Close();
   return counts;
@@ -351,9 +365,9 @@ std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int
       return "resty z minula";
     case 'D':
     case 'O':
-      return ReadLineNo(library.indexPath, lessonNo + 3, kTitleLength);
+      return ReadIndexLineNo(library.indexPath, lessonNo + 3, kTitleLength);
     default:
-      return ReadLineNo(library.indexPath, lessonNo + 4, kTitleLength);
+      return ReadIndexLineNo(library.indexPath, lessonNo + 4, kTitleLength);
   }
 }
 
@@ -377,7 +391,7 @@ void LoadLessonText(ExerciseProgress& progress, const ExerciseLibrary& library, 
       break;
     case 'S': {
       const std::string slot = own.dataDir + "Pisar_" + own.typistLetter;
-      lesson.lastLine = LoadWholeFile(slot + "s.VX2", lessonLines);
+      lesson.lastLine = LoadWeakSpotLesson(slot + "s.VX2", lessonLines);
       lesson.lessonNo = LastAttemptLesson(slot + ".VX2");
       break;
     }

@@ -18,6 +18,10 @@
 
 namespace course_data {
 
+// The most a weak-spot lesson can be (255 lines of 67 characters), with
+// room to spare; a larger file is no weak-spot lesson.
+inline constexpr size_t kMaxWeakSpotBytes = 64 * 1024;
+
 struct ExerciseLibrary {
   uint8_t lessonCount = 0;          // 10..236 when built here
   bool exercisesElsewhere = false;  // the exercise file is not in dataDir

@@ -141,7 +141,7 @@ int TryEnterIntoHallOfFame(std::string_view path, std::string_view name, int64_t
     EnterHallOfFame(list, HallOfFamePlace(list, total), name, total);
     return EncodeHallOfFame(list);
   };
-  const int code = platform::dos::TryChangeFileContent(path, kHallOfFameTempName, enter);
+  const int code = platform::dos::TryChangeFileContent(path, kHallOfFameTempName, kMaxHallOfFameBytes, enter);
   if (code != 0 && code != platform::dos::kLockedElsewhere)
     throw platform::RunError(code, "Rewrite " + std::string(path));
   return code;

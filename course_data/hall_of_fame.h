@@ -17,6 +17,9 @@ inline constexpr std::string_view kHallOfFameTempName = "vx2$$$.$$$";
 inline constexpr int kHallOfFamePlaces = 15;
 inline constexpr size_t kHallOfFameEntryBytes = 12;
 inline constexpr size_t kHolderNameLength = 9;
+// The most a hall-of-fame file is read whole for a change: far beyond the
+// 180 bytes of its fifteen entries, which are all that is used of it.
+inline constexpr size_t kMaxHallOfFameBytes = 64 * 1024;
 // The place of a total that does not enter the list.
 inline constexpr int kOutsideHallOfFame = kHallOfFamePlaces + 1;
 

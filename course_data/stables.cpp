@@ -16,6 +16,7 @@ std::string StableName(std::string_view line) {
 std::vector<std::string> ReadStablesLines(std::string_view path, size_t maxLength) {
   platform::dos::TextFile file{std::string(path)};
   file.RefuseLinks();
+  file.LimitSize(kMaxStablesBytes);
   file.Reset();
   std::vector<std::string> lines;
   while (!file.Eof()) lines.push_back(file.ReadLn(maxLength));

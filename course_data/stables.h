@@ -13,6 +13,9 @@ namespace course_data {
 inline constexpr std::string_view kStablesFileName = "staje.vx2";
 // The second spelling that the record conversion also reads.
 inline constexpr std::string_view kStablesFileNameEnglish = "stables.vx2";
+// The most a stables file can be: twenty lines of a class each, with room
+// to spare. A larger one is refused (kFileTooLarge), never read through.
+inline constexpr size_t kMaxStablesBytes = 64 * 1024;
 
 // The text before the first blank of a stables line.
 std::string StableDirectory(std::string_view line);

@@ -40,15 +40,14 @@ int64_t NumberOr0(std::string_view text) {
 // reported as DOS did, as access denied.
 void Check(int code, std::string_view operation, std::string_view recordPath) {
   if (code == 0) return;
-  if (code == platform::dos::kLockedElsewhere) code = platform::dos::kAccessDenied;
-  throw platform::RunError(code, std::string(operation) + " " + std::string(recordPath));
+  throw platform::dos::FileError(code, operation, recordPath);
 }
 
 // A record's bytes; a record that is a symlink is refused (5), so a
 // planted link never makes the programs show or copy another file.
 int TryReadRecordBytes(std::string_view recordPath, std::string& bytes) {
   if (platform::dos::IsSymlink(recordPath)) return platform::dos::kAccessDenied;
-  return platform::dos::TryReadWholeFile(recordPath, bytes);
+  return platform::dos::TryReadWholeFile(recordPath, bytes, kMaxRecordBytes);
 }
 
 std::string ReadRecordBytes(std::string_view recordPath) {
@@ -63,7 +62,8 @@ std::string ReadRecordBytes(std::string_view recordPath) {
 // end the program with the typist's result unwritten.
 void ChangeRecord(std::string_view recordPath, std::string_view tempName,
                   const platform::dos::ContentChange& change) {
-  Check(platform::dos::TryChangeFileContent(recordPath, tempName, change, true), "Rewrite", recordPath);
+  Check(platform::dos::TryChangeFileContent(recordPath, tempName, kMaxRecordBytes, change, true), "Rewrite",
+        recordPath);
 }
 
 void EnsureHeader(RecordText& text) {
@@ -240,9 +240,7 @@ int AttemptsAtCurrentLesson(std::string_view recordPath) {
 
 int TryReadRecordHeader(std::string_view recordPath, int lessonCount, RecordHeader& header) {
   std::string bytes;
-  const int code = TryReadRecordBytes(recordPath, bytes);
-  if (code == platform::dos::kReadError) Check(code, "Read", recordPath);
-  if (code != 0) return code;
+  if (const int code = TryReadRecordBytes(recordPath, bytes)) return code;
   const RecordText text = ParseRecordText(bytes);
   const auto line = [&](size_t i, size_t width) {
     return i < text.lines.size() ? text.lines[i].substr(0, width) : std::string();
@@ -302,7 +300,8 @@ AppendOutcome TryAppendResult(std::string_view recordPath, const AttemptMeasures
                               const LessonLimitValues& limits, const RecordOwner& owner) {
   const bool passed = IsPassed(m, limits);
   AppendOutcome outcome = AppendOutcome::kAppended;
-  const int code = platform::dos::TryChangeFileContent(recordPath, kRecordTempName, [&](const std::string& old) {
+  const int code = platform::dos::TryChangeFileContent(recordPath, kRecordTempName, kMaxRecordBytes,
+                                                       [&](const std::string& old) {
     const RecordText text = ParseRecordText(old);
     if (!IsOwnedBy(text, owner)) {
       outcome = AppendOutcome::kOtherTypist;

@@ -24,6 +24,11 @@ namespace course_data {
 inline constexpr char kFirstSlot = 'A';
 inline constexpr char kLastSlot = 'T';
 
+// The most a record can be: 236 lessons of 255-character lines, with room
+// for attempt lines of thousands of marks. A larger file is not a record
+// (kFileTooLarge) and is never read into memory.
+inline constexpr size_t kMaxRecordBytes = size_t{1} << 20;
+
 inline constexpr int kHeaderLineCount = 3;
 inline constexpr int kBlockLineCount = 4;
 
@@ -172,9 +177,9 @@ struct RecordHeader {
 };
 
 // Reads the header and counts the lessons passed. Returns 0, or the DOS
-// error of opening the record without throwing (platform::dos::
+// error of opening or reading the record without throwing (platform::dos::
 // kLockedElsewhere is another workstation's collision, kFileNotFound a
-// free slot); an error while reading it throws.
+// free slot, kFileTooLarge a file larger than any record).
 [[nodiscard]] int TryReadRecordHeader(std::string_view recordPath, int lessonCount, RecordHeader& header);
 RecordHeader ReadRecordHeader(std::string_view recordPath, int lessonCount);
 

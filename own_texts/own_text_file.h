@@ -35,6 +35,8 @@ bool IsPlainTextName(std::string_view name);
 inline constexpr int kMaxLines = course_data::LessonLines::kLines;              // 255
 inline constexpr int kMaxLineLength = course_data::LessonLines::kMaxLineLength;  // 67
 bool HasTooManyLines(const OwnText& text);
+// The most of a file that is taken for an own text.
+inline constexpr size_t kMaxOwnTextBytes = size_t{64} << 20;
 bool HasLongLines(const OwnText& text);
 
 // Puts the first 255 lines into the buffer, each cut to 67 characters, and

@@ -345,7 +345,7 @@ void OwnTextCommand(platform::Platform& p, OwnTexts& texts, const course_data::C
   const std::string path = texts.textDir + name + ".txt";
   std::string bytes;
   // A name that reaches outside the text directory opens nothing.
-  if (!IsPlainTextName(name) || platform::dos::TryReadWholeFile(path, bytes) != 0) {
+  if (!IsPlainTextName(name) || platform::dos::TryReadWholeFile(path, bytes, kMaxOwnTextBytes) != 0) {
     fieldText(Attr(kit::DGR, kit::LGR), "????????");
     // The menu is drawn again at once: the sound tells what the field showed.
     kit::ErrorSound(p);

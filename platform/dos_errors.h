@@ -25,6 +25,9 @@ enum : int {
   kInvalidNumber = 106,
   kRangeError = 201,
   kHeapOverflow = 203,
+  // A file larger than its format can hold is not read into memory: the
+  // reader's heap overflow, as Pascal reported a buffer too small.
+  kFileTooLarge = kHeapOverflow,
 };
 
 }  // namespace platform::dos

@@ -216,11 +216,31 @@ int WriteAll(int fd, const char* data, size_t size) {
   return 0;
 }
 
+int ReadBounded(int fd, std::string& out, size_t maxBytes) {
+  out.clear();
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return kFileTooLarge;
+    out.reserve(static_cast<size_t>(st.st_size));
+  }
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = pread(fd, chunk, sizeof chunk, static_cast<off_t>(out.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kReadError;
+    if (n == 0) return 0;
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<size_t>(n) > maxBytes - out.size()) {
+      out.clear();
+      out.shrink_to_fit();
+      return kFileTooLarge;
+    }
+    out.append(chunk, static_cast<size_t>(n));
+  }
+}
+
 void Fail(int code, std::string_view operation, std::string_view dosPath) {
-  std::string what(operation);
-  what += ' ';
-  what += dosPath;
-  throw RunError(code == kLockedElsewhere ? kAccessDenied : code, what);
+  throw FileError(code, operation, dosPath);
 }
 
 void Check(int code, std::string_view operation, std::string_view dosPath) {
@@ -230,6 +250,14 @@ void Check(int code, std::string_view operation, std::string_view dosPath) {
 }  // namespace internal
 
 using namespace internal;
+
+RunError FileError(int code, std::string_view operation, std::string_view dosPath) {
+  std::string what(operation);
+  what += ' ';
+  what += dosPath;
+  if (code == kFileTooLarge) what += ": larger than its format holds";
+  return RunError(code == kLockedElsewhere ? kAccessDenied : code, what);
+}
 
 namespace {
 

@@ -32,9 +32,15 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "platform/errors.h"
 #include "platform/unique_fd.h"
 
 namespace platform::dos {
+
+// The run-time error of a failed file operation ("Reset .\Pisar_A.VX2"),
+// as every program reports it: another process's lock (kLockedElsewhere)
+// is 5, as DOS gave it; a file too large for its format says so.
+RunError FileError(int code, std::string_view operation, std::string_view dosPath);
 
 // The host (UTF-8) path of a DOS path; existing components are matched
 // case-insensitively, missing ones are kept as written.
@@ -122,12 +128,13 @@ int RemoveStaleTemporaries(std::string_view dosDir);
 // Read, change and replace under one lock: reads dosPath (which must exist)
 // under its exclusive lock, gives its bytes to change, and replaces the
 // file with the result as TryReplaceFileContent does, so that nobody can
-// write between the read and the replace. waitForLock waits for another
-// process that holds the file (a second run of the same tool) instead of
-// returning kLockedElsewhere. changed (when given) tells whether bytes
-// were written.
+// write between the read and the replace. A file of more than maxBytes
+// (what its format can hold) is kFileTooLarge and stays as it is.
+// waitForLock waits for another process that holds the file (a second run
+// of the same tool) instead of returning kLockedElsewhere. changed (when
+// given) tells whether bytes were written.
 using ContentChange = std::function<std::string(const std::string& old)>;
-[[nodiscard]] int TryChangeFileContent(std::string_view dosPath, std::string_view tempName,
+[[nodiscard]] int TryChangeFileContent(std::string_view dosPath, std::string_view tempName, size_t maxBytes,
                                        const ContentChange& change, bool waitForLock = false,
                                        bool* changed = nullptr);
 
@@ -170,6 +177,12 @@ class TextFile {
   // Later opens never go through a symlink (error 5): for the files a
   // class shares, which are nobody's to redirect.
   void RefuseLinks() { refuseLinks_ = true; }
+
+  // Holds reading to what the file's format can hold: opening a larger
+  // file for reading is kFileTooLarge, and reading on past maxBytes (a
+  // file that grows meanwhile) is RunError kFileTooLarge.
+  void LimitSize(uint64_t maxBytes);
+
   [[nodiscard]] int TryReset();    // open an existing file for reading
   [[nodiscard]] int TryRewrite();  // create or empty a file for writing
   [[nodiscard]] int TryAppend();   // open an existing file for writing at its end
@@ -247,9 +260,11 @@ class RecordFile {
   std::unique_ptr<Impl> impl_;
 };
 
-// Whole-file helpers for the many small files read in one go.
-// ReadWholeFile: RunError on failure; TryReadWholeFile returns the code.
-[[nodiscard]] int TryReadWholeFile(std::string_view dosPath, std::string& out);
-std::string ReadWholeFile(std::string_view dosPath);
+// Whole-file helpers for the many small files read in one go, each
+// bounded by what its format can hold: a larger file is kFileTooLarge and
+// is not read. ReadWholeFile: RunError on failure; TryReadWholeFile
+// returns the code.
+[[nodiscard]] int TryReadWholeFile(std::string_view dosPath, std::string& out, size_t maxBytes);
+std::string ReadWholeFile(std::string_view dosPath, size_t maxBytes);
 
 }  // namespace platform::dos

@@ -51,6 +51,9 @@ inline bool LockHeldElsewhere(int err) { return err == EAGAIN || err == EACCES; 
 
 // Writes all of data; returns 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, size_t size);
+// Reads the whole of an open file from its start into out, at most
+// maxBytes: 0, kFileTooLarge (out then holds nothing) or kReadError.
+int ReadBounded(int fd, std::string& out, size_t maxBytes);
 
 // Throws RunError(code) naming the operation and the DOS path
 // (kLockedElsewhere is reported as 5, the number DOS gave).

@@ -147,28 +147,19 @@ void RecordFile::Write(const void* buffer, size_t count) {
   }
 }
 
-int TryReadWholeFile(std::string_view dosPath, std::string& out) {
+int TryReadWholeFile(std::string_view dosPath, std::string& out, size_t maxBytes) {
   int opened;
   if (const int code = OpenLocked(HostPath(dosPath), O_RDONLY, false, opened)) return code;
   const UniqueFd fd(opened);
   std::string content;
-  struct stat st;
-  if (fstat(fd.Get(), &st) == 0 && st.st_size > 0) content.reserve(static_cast<size_t>(st.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = read(fd.Get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kReadError;
-    if (n == 0) break;
-    content.append(chunk, static_cast<size_t>(n));
-  }
+  if (const int code = ReadBounded(fd.Get(), content, maxBytes)) return code;
   out = std::move(content);
   return 0;
 }
 
-std::string ReadWholeFile(std::string_view dosPath) {
+std::string ReadWholeFile(std::string_view dosPath, size_t maxBytes) {
   std::string content;
-  Check(TryReadWholeFile(dosPath, content), "Reset", dosPath);
+  Check(TryReadWholeFile(dosPath, content, maxBytes), "Reset", dosPath);
   return content;
 }
 

@@ -92,17 +92,10 @@ int FsyncDirectory(const std::string& dir) {
   return fsync(fd.Get()) == 0 ? 0 : kWriteError;
 }
 
-int ReadAll(int fd, std::string& out) {
+int ReadOld(int fd, std::string& out, size_t maxBytes) {
   out.clear();
   if (FileFaultAt(FileStep::kReadOld)) return kReadError;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t n = pread(fd, chunk, sizeof chunk, static_cast<off_t>(out.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return kReadError;
-    if (n == 0) return 0;
-    out.append(chunk, static_cast<size_t>(n));
-  }
+  return ReadBounded(fd, out, maxBytes);
 }
 
 // Whether this process may change a file: a file with no write permission
@@ -149,9 +142,11 @@ int RenameIntoPlace(TempFile& temp, const std::string& targetHost, bool mayRepla
 }
 
 // The whole read-change-replace under the target's exclusive lock.
-// A missing target is created only when createMissing.
+// A missing target is created only when createMissing. An old file of
+// more than maxOld bytes is kFileTooLarge, unless change does not look at
+// it (replacing): then it is not read and counts as different.
 int ReplaceLocked(std::string_view dosPath, std::string_view tempName, const ContentChange& change,
-                  bool waitForLock, bool createMissing, bool* changed) {
+                  size_t maxOld, bool waitForLock, bool createMissing, bool* changed) {
   if (changed != nullptr) *changed = false;
   const std::string host = HostPath(dosPath);
   if (host.empty()) return kPathNotFound;
@@ -182,9 +177,12 @@ int ReplaceLocked(std::string_view dosPath, std::string_view tempName, const Con
   const UniqueFd target(fd);
   if (fstat(target.Get(), &st) != 0) return kReadError;
   std::string old;
-  if (const int code = ReadAll(target.Get(), old)) return code;
+  const int read = ReadOld(target.Get(), old, maxOld);
+  // Only a replace creates a missing file, and its change ignores the old bytes.
+  const bool replacing = createMissing;
+  if (read != 0 && !(read == kFileTooLarge && replacing)) return read;
   const std::string bytes = change(old);
-  if (bytes == old) return 0;
+  if (read == 0 && bytes == old) return 0;
   if (!MayWrite(target.Get(), st)) return kAccessDenied;
 
   TempFile file;
@@ -201,7 +199,8 @@ int ReplaceLocked(std::string_view dosPath, std::string_view tempName, const Con
 int TryReplaceFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {
   const ContentChange same = [bytes](const std::string&) { return std::string(bytes); };
   for (int attempt = 0;; ++attempt) {
-    const int code = ReplaceLocked(dosPath, tempName, same, false, true, nullptr);
+    // An old file larger than the new bytes cannot be the same: not read.
+    const int code = ReplaceLocked(dosPath, tempName, same, bytes.size(), false, true, nullptr);
     // Created by another process between the look and the rename: replace that one.
     if (code != kFileExists || attempt == 3) return code;
   }
@@ -211,9 +210,9 @@ void ReplaceFileContent(std::string_view dosPath, std::string_view tempName, std
   Check(TryReplaceFileContent(dosPath, tempName, bytes), "Replace", dosPath);
 }
 
-int TryChangeFileContent(std::string_view dosPath, std::string_view tempName, const ContentChange& change,
-                         bool waitForLock, bool* changed) {
-  return ReplaceLocked(dosPath, tempName, change, waitForLock, false, changed);
+int TryChangeFileContent(std::string_view dosPath, std::string_view tempName, size_t maxBytes,
+                         const ContentChange& change, bool waitForLock, bool* changed) {
+  return ReplaceLocked(dosPath, tempName, change, maxBytes, waitForLock, false, changed);
 }
 
 int RemoveStaleTemporaries(std::string_view dosDir) {

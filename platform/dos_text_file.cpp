@@ -98,6 +98,8 @@ struct TextFile::Impl {
   size_t pos = 0;  // reading: next byte; writing: bytes waiting
   size_t len = 0;  // reading: bytes in the buffer
   bool ended = false;  // no more bytes to read from the file (its end or code 26)
+  uint64_t maxBytes = UINT64_MAX;  // what a reader may take in
+  uint64_t taken = 0;              // bytes read from the file so far
 
   void Open(int descriptor, Mode m) {
     fd = descriptor;
@@ -105,6 +107,7 @@ struct TextFile::Impl {
     buffer.resize(kBufferSize);
     pos = len = 0;
     ended = false;
+    taken = 0;
   }
 
   // Reading. Returns whether bytes are available; read errors are 100.
@@ -115,6 +118,8 @@ struct TextFile::Impl {
     do n = read(fd, buffer.data(), buffer.size());
     while (n < 0 && errno == EINTR);
     if (n < 0) Fail(kReadError, "Read", path);
+    taken += static_cast<uint64_t>(n);
+    if (taken > maxBytes) Fail(kFileTooLarge, "Read", path);
     pos = 0;
     len = static_cast<size_t>(n);
     if (n == 0) ended = true;
@@ -185,11 +190,18 @@ TextFile::~TextFile() { impl_->CloseFile(); }
 
 bool TextFile::IsOpen() const { return impl_->mode != Impl::Mode::kClosed; }
 
+void TextFile::LimitSize(uint64_t maxBytes) { impl_->maxBytes = maxBytes; }
+
 int TextFile::TryReset() {
   if (const int code = impl_->CloseFile()) return code;
   int fd;
   if (const int code = OpenLocked(HostPath(path_), O_RDONLY | (refuseLinks_ ? O_NOFOLLOW : 0), false, fd))
     return code;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > impl_->maxBytes) {
+    close(fd);
+    return kFileTooLarge;
+  }
   impl_->Open(fd, Impl::Mode::kInput);
   return 0;
 }

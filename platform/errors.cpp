@@ -34,6 +34,8 @@ const char* RunErrorName(int code) {
   }
 }
 
+RunError OutOfMemoryError() { return RunError(203, "out of memory"); }
+
 std::string RunError::Report() const {
   std::string line = "Runtime error ";
   line.append(std::to_string(code_)).append(" (").append(RunErrorName(code_)).append(")");

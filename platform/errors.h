@@ -29,4 +29,8 @@ struct ProgramExit {
 
 const char* RunErrorName(int code);
 
+// Memory ran out (std::bad_alloc): Pascal's heap overflow, error 203, as
+// every program's main reports it.
+RunError OutOfMemoryError();
+
 }  // namespace platform

@@ -90,8 +90,7 @@ int RunLineProgram(LineOutput& out, const std::function<int()>& body) {
   } catch (const RunError& e) {
     return Report(out, e);
   } catch (const std::bad_alloc&) {
-    // A file too large to hold: Pascal's heap overflow.
-    return Report(out, RunError(203, "out of memory"));
+    return Report(out, OutOfMemoryError());
   }
 }
 

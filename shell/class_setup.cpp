@@ -47,8 +47,12 @@ void Check(int err, const std::string& what) {
   if (err != 0) Fail(what, err);
 }
 
+// The installed course and keyboard file copied in: a course of 236
+// lessons of 255 full lines stays below 4 MB.
+constexpr size_t kMaxCopiedBytes = size_t{16} << 20;
+
 void CopyIn(platform::dos::SharedDirectoryBuild& build, const std::string& source, const char* name) {
-  const std::string bytes = platform::dos::ReadWholeFile(platform::Cp(source));
+  const std::string bytes = platform::dos::ReadWholeFile(platform::Cp(source), kMaxCopiedBytes);
   Check(build.CreateFile(name, bytes), name);
 }
 

@@ -61,6 +61,16 @@ void WriteFreeLabel(platform::Platform& p, int col, int row) {
   WriteAt(p, col, row, label);
 }
 
+// A record there that cannot be read: said in the name column, in red,
+// with the unknowns of a free slot.
+void WriteUnreadableSlot(platform::Platform& p, const SlotPlace& place) {
+  p.screen.TextColor(4);
+  WriteAt(p, place.nameCol - 1, place.row, Cp(" nečitelný"));
+  p.screen.TextColor(8);
+  WriteAt(p, place.estimateCol - 1, place.row, " ???? ");  // over a month's form too
+  WriteAt(p, place.lessonsCol, place.row, "???");
+}
+
 char SlotLetter(int i) { return static_cast<char>(course_data::kFirstSlot + i); }
 
 std::string RecordPath(const Tutor& t, char letter) { return t.dataDir + course_data::RecordFileName(letter); }
@@ -80,25 +90,27 @@ bool IsCollision(int code) {
 
 struct Collision {};
 
+// Whether a record is there but cannot be read: anything but a collision
+// or success. Retrying it would only show " *kolize*" at every choice.
+bool IsUnreadable(int code) { return code != 0 && !IsCollision(code); }
+
 // A record that could not be created although the table showed its slot
-// free: another workstation made or holds it, a collision. One that is
-// there but cannot be read (a link, no permission) is its error: retrying
-// would only show " *kolize*" at every choice of the slot.
-[[noreturn]] void CreateFailed(const Tutor& t, const std::string& path) {
+// free: another workstation made or holds it, a collision (thrown); or it
+// is there and cannot be read (returned).
+void CreateFailed(const Tutor& t, const std::string& path) {
   course_data::RecordHeader there;
-  const int code = course_data::TryReadRecordHeader(path, t.exercises.lessonCount, there);
-  if (code != 0 && !IsCollision(code)) (void)course_data::ReadRecordHeader(path, t.exercises.lessonCount);
-  throw Collision{};
+  if (!IsUnreadable(course_data::TryReadRecordHeader(path, t.exercises.lessonCount, there))) throw Collision{};
 }
 
 // Reads the record's header into the typist's state (name, start date,
-// lessons passed) and returns the stored password; a record that another
-// workstation holds or has just removed is a collision.
-std::string ReadHeaderOf(Tutor& t, const std::string& path) {
+// lessons passed) and returns the stored password; nothing when the record
+// cannot be read. A record that another workstation holds or has just
+// removed is a collision.
+std::optional<std::string> ReadHeaderOf(Tutor& t, const std::string& path) {
   course_data::RecordHeader header;
   const int code = course_data::TryReadRecordHeader(path, t.exercises.lessonCount, header);
   if (IsCollision(code)) throw Collision{};
-  if (code != 0) header = course_data::ReadRecordHeader(path, t.exercises.lessonCount);  // the error it is
+  if (code != 0) return std::nullopt;
   t.typistName = header.typistName;
   t.startDate = header.startDate;
   t.lesson.lessonNo = header.lessonsPassed;
@@ -141,7 +153,7 @@ void ShowPasswordChange(platform::Platform& p) {
 // One pass of the dialogue from the slot prompt. Returns true when a
 // typist is logged in, false when the slot was abandoned; throws
 // Collision when another workstation holds the record.
-bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
+bool LoginOnce(Tutor& t, SlotStates& slots) {
   platform::Platform& p = t.platform;
   platform::TextScreen& s = p.screen;
   t.analysisAvailable = false;
@@ -178,12 +190,22 @@ bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
     s.TextColor(8);
     WriteAt(p, 57, 21, std::string(6, ' '));
     WriteAt(p, 57, 23, std::string(7, ' '));
-    if (!slotTaken[slot]) WriteFreeLabel(p, place.nameCol, place.row);
+    if (slots[slot] == SlotState::kFree) WriteFreeLabel(p, place.nameCol, place.row);
     return false;
   };
+  // Nobody can log in at a record that cannot be read, nor replace it.
+  auto refuse = [&]() {
+    slots[slot] = SlotState::kUnreadable;
+    WriteUnreadableSlot(p, place);
+    kit::ErrorSound(p);
+    return abandon();
+  };
 
-  if (slotTaken[slot]) {
-    const std::string storedPassword = ReadHeaderOf(t, path);
+  if (slots[slot] == SlotState::kUnreadable) return refuse();
+  if (slots[slot] == SlotState::kTaken) {
+    const std::optional<std::string> read = ReadHeaderOf(t, path);
+    if (!read) return refuse();
+    const std::string storedPassword = *read;
 
     PasswordEntry entry = EnterPassword(p);
     if (entry.escaped) return abandon();
@@ -203,7 +225,7 @@ bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
     }
 
     s.TextColor(7);
-    ReadHeaderOf(t, path);
+    if (!ReadHeaderOf(t, path)) return refuse();
     ShowEstimate(t, LineCounts(t));
     return true;
   }
@@ -222,7 +244,10 @@ bool LoginOnce(Tutor& t, const SlotFlags& slotTaken) {
 
   const platform::Date today = p.Today();
   const std::string startDate = course_data::StartLine(today.day, today.month, today.year);
-  if (!course_data::CreateRecord(path, name, *password, startDate)) CreateFailed(t, path);
+  if (!course_data::CreateRecord(path, name, *password, startDate)) {
+    CreateFailed(t, path);
+    return refuse();
+  }
   t.typistName = name;
   t.startDate = startDate;
   t.estimateMonth = kNoEstimate;
@@ -282,17 +307,22 @@ void DrawLoginScreen(platform::Platform& p) {
   kit::ParkCursor(p);
 }
 
-SlotFlags ScanSlots(Tutor& t) {
+SlotStates ScanSlots(Tutor& t) {
   platform::Platform& p = t.platform;
   platform::TextScreen& s = p.screen;
   const std::vector<int64_t> counts = LineCounts(t);
-  SlotFlags taken{};
+  SlotStates slots{};
   for (int i = 0; i < kSlotCount; ++i) {
     const SlotPlace place = PlaceOf(i);
     const std::string path = RecordPath(t, SlotLetter(i));
     s.FullWindow();
     course_data::RecordHeader header;
     const int code = course_data::TryReadRecordHeader(path, t.exercises.lessonCount, header);
+    if (IsUnreadable(code)) {
+      slots[i] = SlotState::kUnreadable;
+      WriteUnreadableSlot(p, place);
+      continue;
+    }
     if (code != 0) {
       s.TextColor(8);
       WriteAt(p, place.nameCol - 1, place.row, " ");
@@ -301,7 +331,7 @@ SlotFlags ScanSlots(Tutor& t) {
       WriteAt(p, place.lessonsCol, place.row, "???");
       continue;
     }
-    taken[i] = true;
+    slots[i] = SlotState::kTaken;
     t.typistName = header.typistName;
     t.startDate = header.startDate;
     t.lesson.lessonNo = header.lessonsPassed;
@@ -311,13 +341,13 @@ SlotFlags ScanSlots(Tutor& t) {
     ShowEstimate(t, counts);
     WriteAt(p, place.lessonsCol, place.row, platform::ZeroPadded(t.lesson.lessonNo, 3));
   }
-  return taken;
+  return slots;
 }
 
-void LoginTypist(Tutor& t, SlotFlags slotTaken) {
+void LoginTypist(Tutor& t, SlotStates slots) {
   for (;;) {
     try {
-      if (LoginOnce(t, slotTaken)) {
+      if (LoginOnce(t, slots)) {
         t.loginName = t.typistName;
         t.loginStartDate = t.startDate;
         return;
@@ -327,7 +357,7 @@ void LoginTypist(Tutor& t, SlotFlags slotTaken) {
       t.platform.screen.FullWindow();
       t.platform.screen.ClrScr();
       DrawLoginScreen(t.platform);
-      slotTaken = ScanSlots(t);
+      slots = ScanSlots(t);
     }
   }
 }

@@ -3,6 +3,7 @@
 // and the deletion of a typist.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/platform.h"
@@ -12,18 +13,24 @@ namespace shell {
 struct Tutor;
 
 inline constexpr int kSlotCount = 20;
-using SlotFlags = std::array<bool, kSlotCount>;  // index 0 is slot A
+// A slot's record: none (free), one that reads, or one that is there but
+// cannot be read (a link, no permission, a file too large for a record),
+// which the table shows as such and the login refuses.
+enum class SlotState : uint8_t { kFree, kTaken, kUnreadable };
+using SlotStates = std::array<SlotState, kSlotCount>;  // index 0 is slot A
 
 // The static login screen; ends with the cursor parked.
 void DrawLoginScreen(platform::Platform& p);
 // Fills the slot table from the records of the data directory and tells
-// which slots are taken.
-SlotFlags ScanSlots(Tutor& t);
+// the state of each slot.
+SlotStates ScanSlots(Tutor& t);
 // The slot prompt and the whole dialogue; returns with a typist logged in:
 // t.typistLetter, typistName, startDate, lesson.lessonNo and the estimate
 // set. A record that another workstation holds shows " *kolize*" and the
-// login starts again on a fresh screen.
-void LoginTypist(Tutor& t, SlotFlags slotTaken);
+// login starts again on a fresh screen. A slot whose record cannot be read
+// (found so at the table or only when chosen) is shown as unreadable and
+// not entered; the prompt waits for another slot.
+void LoginTypist(Tutor& t, SlotStates slots);
 // DrawLoginScreen, ScanSlots and LoginTypist: the main loop's login step.
 void LogIn(Tutor& t);
 

@@ -89,6 +89,7 @@ std::string NameLineView(const Tutor& t) {
 bool WeakSpotLessonReady(const Tutor& t) {
   const std::string path = t.dataDir + course_data::WeakSpotFileName(t.typistLetter);
   platform::dos::TextFile file(path);
+  file.LimitSize(course_data::kMaxWeakSpotBytes);
   if (file.TryReset() != 0) return false;
   const bool empty = file.Eof();
   file.Close();

@@ -1,4 +1,6 @@
 // Implementation detail of RunHeadless (a template, so it lives here).
+#include <new>
+
 #include "platform/errors.h"
 
 namespace platform {
@@ -12,6 +14,10 @@ HeadlessRun RunHeadless(HeadlessPlatform& p, Program&& program) {
     run.exitCode = e.exitCode;
     run.exitReason = e.reason;
   } catch (const RunError& e) {
+    run.exitCode = e.code();
+    run.runErrorReport = e.Report();
+  } catch (const std::bad_alloc&) {
+    const RunError e = OutOfMemoryError();
     run.exitCode = e.code();
     run.runErrorReport = e.Report();
   } catch (const ScriptExhausted&) {

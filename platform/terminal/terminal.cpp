@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "platform/errors.h"
 #include "platform/terminal_guard.h"
@@ -76,6 +77,10 @@ int RunInTerminal(const std::function<int(Platform&)>& program, const TerminalOp
       exitCode = e.exitCode;
       reason = e.reason;
     } catch (const RunError& e) {
+      exitCode = e.code();
+      report = e.Report();
+    } catch (const std::bad_alloc&) {
+      const RunError e = OutOfMemoryError();
       exitCode = e.code();
       report = e.Report();
     }

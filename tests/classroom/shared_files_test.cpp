@@ -156,9 +156,9 @@ TEST_F(SharedFilesTest, AFileThatMayNotBeWrittenIsReadUnderALockAndNeverChanged)
   const auto same = [](const std::string& old) { return old; };
   const auto other = [](const std::string&) { return std::string("new"); };
   bool changed = true;
-  EXPECT_EQ(dos::TryChangeFileContent("HOF.VX2", "vx2$$$.$$$", same, false, &changed), 0);
+  EXPECT_EQ(dos::TryChangeFileContent("HOF.VX2", "vx2$$$.$$$", 4096, same, false, &changed), 0);
   EXPECT_FALSE(changed);
-  EXPECT_EQ(dos::TryChangeFileContent("HOF.VX2", "vx2$$$.$$$", other, false, &changed), dos::kAccessDenied);
+  EXPECT_EQ(dos::TryChangeFileContent("HOF.VX2", "vx2$$$.$$$", 4096, other, false, &changed), dos::kAccessDenied);
   EXPECT_EQ(ReadRaw("HOF.VX2"), "old");
   {
     dos::RecordFile reader("HOF.VX2", 1);

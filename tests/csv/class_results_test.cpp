@@ -1,6 +1,8 @@
 #include "utilities/vysledky/class_results.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,15 +110,21 @@ TEST_F(ClassResults, DamagedAndUnreadableRecords) {
   WriteRaw("Pisar_B.VX2", Record("Ola", {{"#I", "%x.50", ">200", "=0.38"}, {"#II", "%0.50"}}));
   MakeDir("Pisar_D.VX2");  // where a record should be: its error, the rest still written
   WriteRaw("Pisar_E.VX2", "");
+  // A sparse terabyte: far more than any record, never read into memory.
+  WriteRaw("Pisar_F.VX2", "");
+  std::filesystem::resize_file("Pisar_F.VX2", uintmax_t{1} << 40);
   std::vector<vysledky::ReadFailure> failures;
   const std::vector<std::string> rows = SplitRows(vysledky::ClassTable(failures, vysledky::kScriptCsv));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1], "B,Ola,lekce,1,200,,0.38,1,210");
   EXPECT_EQ(rows[2], "B,Ola,celkem,1,,,,1,210");
   EXPECT_EQ(rows[3], "E,,celkem,0,,,,0,0");
-  ASSERT_EQ(failures.size(), 1u);
+  ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].fileName, "Pisar_D.VX2");
   EXPECT_EQ(failures[0].code, 5);
+  EXPECT_EQ(failures[1].fileName, "Pisar_F.VX2");
+  EXPECT_EQ(failures[1].code, 203);
+  EXPECT_NE(failures[1].report.find("larger than its format holds"), std::string::npos) << failures[1].report;
 }
 
 TEST_F(ClassResults, CommandLine) {

@@ -72,7 +72,7 @@ TEST_F(LoginTest, SlotTableShowsNameEstimateAndLessonsPassed) {
   WriteRaw("pisar_e.vx2", Record("Ema", "e", " 1.  9. 26", Blocks(2)));
   WriteRaw("Pisar_T.VX2", Record("Tomáš", "t", " 1.  9. 26", Blocks(5)));
   shell::DrawLoginScreen(p);
-  const shell::SlotFlags taken = shell::ScanSlots(t);
+  const shell::SlotStates taken = shell::ScanSlots(t);
 
   struct Row {
     int slot;
@@ -89,7 +89,7 @@ TEST_F(LoginTest, SlotTableShowsNameEstimateAndLessonsPassed) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Slot s = SlotAt(r.slot);
-    EXPECT_TRUE(taken[r.slot]);
+    EXPECT_EQ(taken[r.slot], shell::SlotState::kTaken);
     EXPECT_EQ(Codes(p, s.name, s.row, static_cast<int>(r.name.size()) + 1), r.name + " ");
     // The month form starts one column left of the others.
     const int col = r.estimate[0] == '\xF6' ? s.estimate - 1 : s.estimate;
@@ -98,7 +98,7 @@ TEST_F(LoginTest, SlotTableShowsNameEstimateAndLessonsPassed) {
     EXPECT_EQ(p.screen.ReadCell(s.lessons, s.row).attr & 0x0F, 0);
   }
   for (int i = 5; i < 19; ++i) {
-    EXPECT_FALSE(taken[i]);
+    EXPECT_EQ(taken[i], shell::SlotState::kFree);
     ExpectFree(p, i);
   }
   // The static parts: letters in their columns, the prompt's key box.
@@ -282,7 +282,7 @@ TEST_F(LoginTest, EmptyNameCreatesNoRecord) {
 TEST_F(LoginTest, EscAtTheSlotPromptAsksToQuitAndNPutsTheScreenBack) {
   WriteRaw("Pisar_A.VX2", Record("Adam", "old", " 1.  9. 26"));
   shell::DrawLoginScreen(p);
-  const shell::SlotFlags taken = shell::ScanSlots(t);
+  const shell::SlotStates taken = shell::ScanSlots(t);
   Esc();
   p.Press('n');
   run_ = platform::RunHeadless(p, [&](platform::HeadlessPlatform&) {

@@ -141,8 +141,8 @@ TEST_F(PathsTest, OperationsReportTheDosErrorNumbers) {
       {"rewrite in missing dir", [] { return dos::TextFile("Nic\\a.txt").TryRewrite(); }, 3},
       {"append missing file", [] { return dos::TextFile("Nic.txt").TryAppend(); }, 2},
       {"record reset missing", [] { return dos::RecordFile("Nic.VX2", 4).TryReset(); }, 2},
-      {"read whole dir", [] { std::string s; return dos::TryReadWholeFile("DATA", s); }, 5},
-      {"read whole missing", [] { std::string s; return dos::TryReadWholeFile("x\\y", s); }, 3},
+      {"read whole dir", [] { std::string s; return dos::TryReadWholeFile("DATA", s, 4096); }, 5},
+      {"read whole missing", [] { std::string s; return dos::TryReadWholeFile("x\\y", s, 4096); }, 3},
       {"chdir missing", [] { return dos::TryChDir("Nic"); }, 3},
       {"chdir to a file", [] { return dos::TryChDir("Setup.VX2"); }, 3},
       {"mkdir existing", [] { return dos::TryMkDir("DATA"); }, 5},
@@ -171,7 +171,7 @@ TEST_F(PathsTest, PlainFormsThrowRunErrorNamingOperationAndPath) {
   EXPECT_EQ(what, "Erase Nic\\X");
   EXPECT_EQ(RunErrorOf([] { dos::ChDir("Nic"); }, &what), 3);
   EXPECT_EQ(what, "ChDir Nic");
-  EXPECT_EQ(RunErrorOf([] { dos::ReadWholeFile("Nic.txt"); }, &what), 2);
+  EXPECT_EQ(RunErrorOf([] { dos::ReadWholeFile("Nic.txt", 4096); }, &what), 2);
   EXPECT_NE(what.find("Nic.txt"), std::string::npos);
   EXPECT_EQ(RunErrorOf([] { dos::Rename("Nic.txt", "B.txt"); }, &what), 2);
   EXPECT_NE(what.find("Nic.txt"), std::string::npos);

@@ -93,12 +93,12 @@ TEST_F(RecordFileTest, RewriteEmptiesAnExistingFile) {
 TEST_F(RecordFileTest, WholeFilesAreReadByteForByte) {
   const std::string bytes = std::string("a\r\nb\x1A\0c", 7) + std::string(100000, 'z');
   WriteRaw("Cvic_idx.VX2", bytes);
-  EXPECT_EQ(dos::ReadWholeFile("CVIC_IDX.vx2"), bytes);
+  EXPECT_EQ(dos::ReadWholeFile("CVIC_IDX.vx2", bytes.size()), bytes);
   std::string out = "untouched";
-  EXPECT_EQ(dos::TryReadWholeFile("nic.vx2", out), 2);
+  EXPECT_EQ(dos::TryReadWholeFile("nic.vx2", out, 4096), 2);
   EXPECT_EQ(out, "untouched");
   WriteRaw("empty", "");
-  EXPECT_EQ(dos::TryReadWholeFile("EMPTY", out), 0);
+  EXPECT_EQ(dos::TryReadWholeFile("EMPTY", out, 4096), 0);
   EXPECT_EQ(out, "");
 }
 

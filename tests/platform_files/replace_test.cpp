@@ -154,7 +154,7 @@ TEST_F(ReplaceTest, ConcurrentChangesWaitForEachOtherAndLoseNothing) {
     return [mark] {
       for (int i = 0; i < kRounds; ++i) {
         const int code = dos::TryChangeFileContent(
-            "Data\\Count.VX2", "vx2$$$.$$$", [mark](const std::string& old) { return old + mark; }, true);
+            "Data\\Count.VX2", "vx2$$$.$$$", 4096, [mark](const std::string& old) { return old + mark; }, true);
         if (code != 0) return code;
       }
       return 0;

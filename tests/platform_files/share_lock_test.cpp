@@ -60,7 +60,7 @@ int Do(Open op, std::shared_ptr<void>& keep) {
     }
     case Open::kWholeFile: {
       std::string content;
-      return dos::TryReadWholeFile(path, content);
+      return dos::TryReadWholeFile(path, content, 4096);
     }
     case Open::kErase: return dos::TryErase(path);
     case Open::kRename: return dos::TryRename(path, "Moved.VX2");

@@ -283,7 +283,7 @@ TEST_F(TextFileTest, OnlyRegularFilesAreOpened) {
   EXPECT_EQ(fifo.TryAppend(), 5);
   EXPECT_EQ(dos::RecordFile("C:\\dev\\null", 1).TryResetReadOnly(), 5);
   std::string content;
-  EXPECT_EQ(dos::TryReadWholeFile("C:\\dev\\zero", content), 5);
+  EXPECT_EQ(dos::TryReadWholeFile("C:\\dev\\zero", content, 4096), 5);
 }
 
 }  // namespace

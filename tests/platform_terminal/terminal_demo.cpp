@@ -1,11 +1,13 @@
 // A small full-screen program for the tmux tests: shows coloured text in a
 // red border and the codes of the keys typed; 'q' ends it, 'x' ends it
-// through ProgramExit, 'e' with a run-time error, 'a' by abort(), 'f' opens
+// through ProgramExit, 'e' with a run-time error, 'a' by abort(), 'm' by
+// running out of memory, 'f' opens
 // the file named by DEMO_FIFO (a FIFO blocks there).
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "platform/cp852.h"
@@ -30,6 +32,7 @@ int main() {
       if (key == 'x') throw platform::ProgramExit{3};
       if (key == 'e') throw platform::RunError(2, "demo.dat");
       if (key == 'a') std::abort();
+      if (key == 'm') throw std::bad_alloc();
       if (key == 'f' && std::getenv("DEMO_FIFO")) {
         const int fd = open(std::getenv("DEMO_FIFO"), O_RDONLY);
         if (fd >= 0) close(fd);

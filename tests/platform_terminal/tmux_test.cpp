@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, EndingInTmux,
     ::testing::Values(Ending{"Return", "q", 0, 0, true, "konec"}, Ending{"ProgramExit", "x", 0, 3, true, "pid "},
                       Ending{"RunError", "e", 0, 2, false, "Runtime error 2 (file not found): demo.dat"},
+                      Ending{"OutOfMemory", "m", 0, 203, false, "Runtime error 203 (heap overflow error): out of memory"},
                       Ending{"Sigterm", nullptr, SIGTERM, 128 + SIGTERM, false, "terminal_demo: ended by SIGTERM"},
                       Ending{"Sighup", nullptr, SIGHUP, 128 + SIGHUP, false, "terminal_demo: ended by SIGHUP"},
                       Ending{"Abort", "a", 0, 128 + SIGABRT, false, "terminal_demo: ended by SIGABRT"},

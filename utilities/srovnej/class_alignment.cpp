@@ -104,7 +104,8 @@ void AlignRecords(Alignment& run, platform::LineOutput& out) {
     // empty one. Read, aligned and replaced under the record's lock, so a
     // result appended meanwhile is never lost.
     const int code = platform::RetryWhileHeld(out, HeldNotice(path), [&] {
-      return platform::dos::TryChangeFileContent(path, kTempFileName, [&](const std::string& old) {
+      return platform::dos::TryChangeFileContent(path, kTempFileName, course_data::kMaxRecordBytes,
+                                                   [&](const std::string& old) {
         course_data::RecordText text = course_data::ParseRecordText(old);
         if (static_cast<int>(text.lines.size()) == run.expectedLines) return old;
         return course_data::JoinRecordLines(AlignedLines(std::move(text.lines), run.expectedLines), true);

@@ -21,7 +21,7 @@ constexpr std::string_view kRecordPatterns[] = {"PISAR_?.VX2", "VX2TYP?.VX2"};
 // is. A record a pupil's tutor holds for a moment is waited for.
 void TreatFile(const std::string& name, platform::LineOutput& out) {
   const int code = platform::RetryWhileHeld(out, "  " + name + ": in use by another workstation, waiting...", [&] {
-    return platform::dos::TryChangeFileContent(name, kTempFileName,
+    return platform::dos::TryChangeFileContent(name, kTempFileName, course_data::kMaxRecordBytes,
                                                [](const std::string& old) { return RepairRecordBytes(old); });
   });
   if (code != 0) throw platform::RunError(code, "Replace " + name);
