@@ -369,7 +369,8 @@ std::string RecordWithoutPassword(std::string_view oldBytes) {
 PasswordReset ResetPassword(std::string_view recordPath) {
   if (platform::dos::IsSymlink(recordPath)) return PasswordReset::kLink;
   bool damaged = false;
-  const int code = platform::dos::TryChangeFileContent(recordPath, kHeaderTempName, [&](const std::string& old) {
+  const int code = platform::dos::TryChangeFileContent(recordPath, kHeaderTempName, kMaxRecordBytes,
+                                                       [&](const std::string& old) {
     std::string reset = RecordWithoutPassword(old);
     damaged = reset.empty();
     return damaged ? old : reset;

@@ -151,7 +151,8 @@ std::string SetUpSchool(const std::string& classDir, std::optional<gid_t> group)
   }
   const std::string classLine = platform::Cp(BaseOf(classDir));
   const platform::dos::ContentChange list = [&](const std::string& old) { return WithClassListed(old, classLine); };
-  if (const int code = platform::dos::TryChangeFileContent(platform::Cp(school + "/" + stables), "staje.$$$", list))
+  if (const int code = platform::dos::TryChangeFileContent(platform::Cp(school + "/" + stables), "staje.$$$",
+                                                           course_data::kMaxStablesBytes, list))
     throw platform::RunError(code, "Rewrite " + platform::Cp(school + "/" + stables));
   for (const std::string& name : {hall, stables}) Check(build.SetFileRights(name, group, kClassFileMode), name);
   Check(build.SetDirectoryRights(group, kClassDirMode), school);

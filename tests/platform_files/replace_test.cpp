@@ -188,7 +188,7 @@ TEST_F(ReplaceTest, ReadingFollowsOnlyATrustedLink) {
   ASSERT_EQ(symlink("../victim", "Data/Setup.VX2"), 0);
   ASSERT_EQ(symlink("../victim", "Data/HOF.VX2"), 0);
   std::string bytes;
-  EXPECT_EQ(dos::TryReadWholeFile("Data\\Setup.VX2", bytes), 0);
+  EXPECT_EQ(dos::TryReadWholeFile("Data\\Setup.VX2", bytes, 4096), 0);
   EXPECT_EQ(bytes, "precious\n");
   dos::RecordFile strict("Data\\HOF.VX2", 12);
   strict.RefuseLinks();
@@ -200,7 +200,7 @@ TEST_F(ReplaceTest, ReadingFollowsOnlyATrustedLink) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
   ASSERT_EQ(lchown("Data/Setup.VX2", 65534, 65534), 0);
   bytes.clear();
-  EXPECT_EQ(dos::TryReadWholeFile("Data\\Setup.VX2", bytes), dos::kAccessDenied);
+  EXPECT_EQ(dos::TryReadWholeFile("Data\\Setup.VX2", bytes, 4096), dos::kAccessDenied);
   dos::TextFile planted("Data\\Setup.VX2");
   EXPECT_EQ(planted.TryReset(), dos::kAccessDenied);
   EXPECT_TRUE(bytes.empty());
