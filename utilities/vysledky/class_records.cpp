@@ -34,7 +34,7 @@ std::vector<ClassRecord> ReadClassRecords(std::string_view dataDir, std::vector<
     if (code == 0) {
       records.push_back({slot, std::move(lines)});
     } else if (code != platform::dos::kFileNotFound) {  // erased meanwhile: a free slot
-      const platform::RunError e(code, "Reset " + fileName);
+      const platform::RunError e = platform::dos::FileError(code, "Reset", fileName);
       failures.push_back({platform::ToUtf8(course_data::RecordFileName(slot)), e.code(), e.Report()});
     }
   }
