@@ -1,17 +1,13 @@
 #include "utilities/srovnej/class_alignment.h"
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iterator>
 
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
+#include "platform/line_key.h"
 #include "platform/pascal_format.h"
-#include "platform/terminal_guard.h"
 
 namespace srovnej {
 
@@ -187,53 +183,6 @@ std::vector<std::string> AlignedLines(std::vector<std::string> lines, int expect
   return lines;
 }
 
-// One key answers the question. On a terminal, echo and line editing are
-// off from before the question shows until the key is read, so an answer
-// typed the moment the question appears is neither echoed nor lost; keys
-// typed before that are dropped. Elsewhere the first byte of the input.
-class AnswerKey {
- public:
-  explicit AnswerKey(std::FILE* in) : in_(in) {
-    const int fd = fileno(in);
-    termios lineMode{};
-    if (isatty(fd) != 1 || tcgetattr(fd, &lineMode) != 0) return;
-    termios keyMode = lineMode;
-    keyMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    keyMode.c_cc[VMIN] = 1;
-    keyMode.c_cc[VTIME] = 0;
-    // Line mode comes back when the key has been read, and on every way
-    // out meanwhile (Ctrl+C, any other signal), so that the shell never
-    // gets a terminal without echo.
-    guard_.emplace(fd, lineMode, fd, "", platform::EndSignals::Die, false);
-    guard_->Enter(keyMode, "");
-    terminal_ = true;
-    tcflush(fd, TCIFLUSH);
-  }
-
-  std::optional<char> Read() {
-    if (!terminal_) {
-      const int c = std::fgetc(in_);
-      if (c == EOF) return std::nullopt;
-      return static_cast<char>(c);
-    }
-    const int fd = fileno(in_);
-    unsigned char c = 0;
-    ssize_t n;
-    while ((n = read(fd, &c, 1)) < 0 && errno == EINTR) {
-    }
-    // The rest of a key that sends several bytes must not reach the shell.
-    tcflush(fd, TCIFLUSH);
-    guard_.reset();
-    if (n != 1) return std::nullopt;
-    return static_cast<char>(c);
-  }
-
- private:
-  std::FILE* in_;
-  bool terminal_ = false;
-  std::optional<platform::TerminalGuard> guard_;
-};
-
 int Run(const std::vector<std::string>& args, std::FILE* answers, platform::LineOutput& out) {
   const bool askedForHelp = args.size() == 1 && (args[0] == "-h" || args[0] == "--help" || args[0] == "/?");
   if (args.empty() || askedForHelp) {
@@ -265,7 +214,7 @@ int Run(const std::vector<std::string>& args, std::FILE* answers, platform::Line
   Survey(run, out);
   if (run.recordsFound == 0 || run.allAligned) return kExitDone;
 
-  AnswerKey answerKey(answers);
+  platform::LineKey answerKey(answers);
   out.Write("  Mam to srovnat do late? ");
   out.Flush();
   const std::optional<char> answer = answerKey.Read();
