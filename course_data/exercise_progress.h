@@ -13,6 +13,10 @@ class ExerciseProgress {
   virtual ~ExerciseProgress() = default;
   // The progress screen with an empty bar, on the full screen.
   virtual void ShowScreen() = 0;
+  // The same for work that is mostly over at once (loading one lesson):
+  // shown only once it has stood for a moment, so a quick load never
+  // flashes it.
+  virtual void ShowScreenIfSlow() { ShowScreen(); }
   // Cells from..to of the bar now filled (the bar only grows).
   virtual void ShowBar(int from, int to) = 0;
   // Another workstation builds the index: say so for a moment; the load

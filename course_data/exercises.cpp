@@ -110,7 +110,13 @@ std::string ReadIndexLineNo(const std::string& path, int n, size_t maxLen) {
 // cells gained since the last one.
 class GrowingBar {
  public:
-  explicit GrowingBar(ExerciseProgress& progress) : progress_(progress) { progress.ShowScreen(); }
+  enum Work { kLong, kMostlyQuick };
+  GrowingBar(ExerciseProgress& progress, Work work) : progress_(progress) {
+    if (work == kLong)
+      progress.ShowScreen();
+    else
+      progress.ShowScreenIfSlow();
+  }
   void Show(int value) {
     if (value > kProgressBarWidth || value <= drawn_) return;
     progress_.ShowBar(drawn_ + 1, value);
@@ -127,7 +133,7 @@ class GrowingBar {
 std::string BuildIndex(ExerciseProgress& progress, ExerciseLibrary& library, const std::string& exercisePath) {
   ExerciseLines text(exercisePath);
   const int64_t size = text.FileSize();
-  GrowingBar bar(progress);
+  GrowingBar bar(progress, GrowingBar::kLong);
 
   std::string index = IndexHeader() + "\r\n";
   int separators = 0;
@@ -266,7 +272,7 @@ void LoadCourseLesson(ExerciseProgress& progress, const ExerciseLibrary& library
                       ")");
   }
 
-  GrowingBar bar(progress);
+  GrowingBar bar(progress, GrowingBar::kMostlyQuick);
 
   ExerciseLines text(library.exercisePath);
   const int64_t skip = lessonNo == 0 ? 0 : lessonNo + before;

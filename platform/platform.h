@@ -63,6 +63,10 @@ class Platform {
 
   // Shows the screen now; back ends also do it before every wait.
   virtual void Flush() {}
+  // Shows the screen once it has stood for a frame gap (at a Flush then,
+  // or at the next wait): a screen replaced sooner, such as a progress
+  // screen before a quick load, is never sent.
+  virtual void FlushLater() {}
   // Free bytes on the drive of the current directory (the test back end
   // may pretend).
   virtual int64_t DiskFree();

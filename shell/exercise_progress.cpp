@@ -15,6 +15,12 @@ void ExerciseProgressScreen::ShowScreen() {
   p_.Flush();
 }
 
+void ExerciseProgressScreen::ShowScreenIfSlow() {
+  kit::ProgressBar(p_, 0);
+  p_.screen.FullWindow();
+  p_.FlushLater();
+}
+
 void ExerciseProgressScreen::ShowBar(int from, int to) {
   kit::DrawProgressCells(p_, from, to);
   p_.Flush();

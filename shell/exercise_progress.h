@@ -10,6 +10,7 @@ class ExerciseProgressScreen final : public course_data::ExerciseProgress {
  public:
   explicit ExerciseProgressScreen(platform::Platform& p) : p_(p) {}
   void ShowScreen() override;
+  void ShowScreenIfSlow() override;
   void ShowBar(int from, int to) override;
   void ShowCollision() override;
 

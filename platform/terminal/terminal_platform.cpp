@@ -168,9 +168,10 @@ void TerminalPlatform::ReadInput(bool drop, bool readable) {
 
 void TerminalPlatform::FlushLoneEsc(int64_t now) {
   if (!decoder_.Pending() || now - lastInputMs_ < kEscTimeoutMs) return;
-  std::string decoded;
+  std::string decoded, translated;
   decoder_.Flush(decoded);
-  Queue(decoded);
+  keyTranslator_.Feed(decoded, translated);
+  Queue(translated);
 }
 
 void TerminalPlatform::ShowNotice() {
@@ -278,6 +279,7 @@ void TerminalPlatform::DropKeys() {
 }
 
 bool TerminalPlatform::WaitForKey(int timeoutMs) {
+  holdUntilMs_ = -1;
   HandleSignals();
   if (!keys_.empty()) return true;  // no wait: the frame goes out at the next one
   RingBells();
@@ -295,6 +297,7 @@ uint8_t TerminalPlatform::ReadKey() {
 }
 
 void TerminalPlatform::Delay(int ms) {
+  holdUntilMs_ = -1;
   HandleSignals();
   RingBells();
   if (TooSmall()) HoldWhileTooSmall();
@@ -356,7 +359,13 @@ void TerminalPlatform::NoSound() {
 void TerminalPlatform::Flush() {
   HandleSignals();
   RingBells();
+  if (holdUntilMs_ >= 0 && MonotonicMs() < holdUntilMs_) return;
+  holdUntilMs_ = -1;
   Draw();
+}
+
+void TerminalPlatform::FlushLater() {
+  if (holdUntilMs_ < 0) holdUntilMs_ = MonotonicMs() + kFrameGapMs;
 }
 
 }  // namespace platform::terminal

@@ -29,9 +29,9 @@ class TerminalPlatform : public Platform {
   // The terminal bell rings at most this often, where it stands in for
   // the tones.
   static constexpr int kBellGapMs = 300;
-  // During pauses a frame is composed at most this often (about 60 a
+  // During pauses a frame is composed at most this often (about 30 a
   // second); before a wait for a key it goes out at once.
-  static constexpr int kFrameGapMs = 16;
+  static constexpr int kFrameGapMs = 33;
   // Reads of input this close to the one before belong to its burst: keys
   // that came together, as a person cannot type them.
   static constexpr int kBurstGapMs = 5;
@@ -55,6 +55,7 @@ class TerminalPlatform : public Platform {
   // How tones are to be played; read by PrepareSound.
   void SetSoundOptions(const sound::SoundOptions& options) { soundOptions_ = options; }
   void Flush() override;
+  void FlushLater() override;
   // The window's size as last read; every mode this back end draws in is colour.
   DisplayCaps Display() override { return {term_.cols, term_.rows, true}; }
 
@@ -127,6 +128,7 @@ class TerminalPlatform : public Platform {
   std::unique_ptr<TermFrame> composed_;  // the last frame, kept up to date cell by cell
   int64_t lastFrameMs_ = -kFrameGapMs;
   bool frameDue_ = false;  // a change waits for the frame gap to pass
+  int64_t holdUntilMs_ = -1;  // FlushLater: no Flush draws before this
 };
 
 }  // namespace platform::terminal

@@ -194,7 +194,7 @@ TEST_F(PtyTest, AdapterChangeAloneIsDrawn) {
 // During pauses frames go out at most about 60 times a second; the wait
 // for a key shows the latest screen at once. Each frame changes one cell's
 // colour, so it carries one SGR sequence however many changes it gathers.
-TEST_F(PtyTest, PausesComposeAtMostSixtyFramesASecond) {
+TEST_F(PtyTest, PausesComposeAtMostThirtyFramesASecond) {
   p_->WaitForKey(0);
   Output();
   const auto start = std::chrono::steady_clock::now();
@@ -216,6 +216,28 @@ TEST_F(PtyTest, PausesComposeAtMostSixtyFramesASecond) {
   p_->WaitForKey(0);
   term.Feed(Output("o"));
   EXPECT_EQ(term.Mismatch(p_->screen, p_->video, ColourMode::Truecolor), "");
+}
+
+// A screen shown "later" goes out only once it has stood for a frame gap:
+// replaced sooner it is never sent; standing longer, the next Flush sends
+// it.
+TEST_F(PtyTest, AScreenShownLaterIsNotSentWhenReplacedWithinAFrameGap) {
+  p_->WaitForKey(0);
+  Output();
+  p_->screen.Write("progress");
+  p_->FlushLater();
+  p_->Flush();
+  p_->screen.ClrScr();
+  p_->screen.Write("status");
+  p_->WaitForKey(0);
+  const std::string quick = Output("status");
+  EXPECT_EQ(quick.find("progress"), std::string::npos) << quick;
+
+  p_->screen.Write(" progress");
+  p_->FlushLater();
+  std::this_thread::sleep_for(std::chrono::milliseconds(TerminalPlatform::kFrameGapMs + 20));
+  p_->Flush();
+  EXPECT_NE(Output("progress").find("progress"), std::string::npos);
 }
 
 // Behind the notice the program stands still: a pause does not run out
