@@ -21,6 +21,8 @@ constexpr int kPanelLeft = 62, kPanelRight = 76, kPanelTop = 9;
 constexpr int kNameCol = 63, kNameWidth = 14;
 constexpr uint8_t kBarAttr = 0x0F, kPlainAttr = 0x78, kDeleteBarAttr = 0x8F;
 constexpr int kFieldCol = 42, kFieldRow = 13, kFieldWidth = 9, kFieldMax = 8;
+// How long the notice of lines not typed stays (tenths of a second).
+constexpr uint8_t kNoticeTenths = 30;
 
 using namespace platform::scan;
 constexpr uint8_t kCtrlN = 14, kCtrlT = 20, kEnter = 13, kEsc = 27;
@@ -123,6 +125,31 @@ std::string CodeText(char32_t c) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
   return hex;
+}
+
+// The check's screen: its frame and title, the window for its lines.
+void DrawAnalysisScreen(platform::Platform& p, const std::string& path) {
+  TextScreen& s = p.screen;
+  s.FullWindow();
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  s.ClrScr();
+  kit::DrawFrame(p, 2, 1, 79, 25, kit::DGR, kit::WHT);
+  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
+  s.Write(Cp(" Analyzuji ") + path + "...");
+  s.Window(4, 4, 78, 23);
+}
+
+// A file far beyond any text to type is not read: said, and a key awaited.
+void ShowTooLarge(platform::Platform& p, const std::string& path) {
+  TextScreen& s = p.screen;
+  DrawAnalysisScreen(p, path);
+  s.WriteLn(Cp("Soubor je větší než ") + platform::IntStr(kMaxOwnTextBytes >> 20) +
+            Cp(" MB: tak dlouhý text opisovat nelze."));
+  s.FullWindow();
+  s.GotoXY(4, 24);
+  s.Write(Cp("Stiskněte libovolnou klávesu..."));
+  p.DropKeys();
+  (void)kit::ReadKeyChecked(p);
 }
 
 }  // namespace
@@ -267,13 +294,7 @@ bool ChooseOwnText(platform::Platform& p, OwnTexts& texts, std::string& name) {
 bool CheckOwnText(platform::Platform& p, const OwnTexts& texts, const OwnText& text, const std::string& typedName,
                   const course_data::CharTable& charTable, int lessonNo) {
   TextScreen& s = p.screen;
-  s.FullWindow();
-  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
-  s.ClrScr();
-  kit::DrawFrame(p, 2, 1, 79, 25, kit::DGR, kit::WHT);
-  s.SetTextAttr(Attr(kit::DGR, kit::LGR));
-  s.Write(Cp(" Analyzuji ") + texts.chosen.ownTextPath + "...");
-  s.Window(4, 4, 78, 23);
+  DrawAnalysisScreen(p, texts.chosen.ownTextPath);
 
   bool untaught = false;
   auto report = [&](const std::string& glyph, char32_t code, int lesson) {
@@ -296,23 +317,22 @@ bool CheckOwnText(platform::Platform& p, const OwnTexts& texts, const OwnText& t
   }
   for (char32_t c : text.foreign) report("?", c, 0);
 
-  // What does not fit the lesson buffer is said, never dropped unseen.
-  const bool cut = HasTooManyLines(text) || HasLongLines(text);
+  // Lines beyond the buffer are not typed: said, never dropped unseen.
+  // (Long lines are cut to 67 characters as the course's own are.)
+  const bool tooManyLines = HasTooManyLines(text);
   s.SetTextAttr(Attr(kit::DGR, kit::LGR));
-  if (HasTooManyLines(text))
-    s.WriteLn(Cp("Soubor má ") + platform::IntStr(static_cast<int64_t>(text.lines.size())) +
-              Cp(" řádků: opisovat budete jen prvních 255."));
-  if (HasLongLines(text)) s.WriteLn(Cp("Řádky delší než 67 znaků budete opisovat jen do 67. znaku."));
+  if (tooManyLines)
+    s.WriteLn(Cp("Soubor má ") + platform::IntStr(text.lineCount) + Cp(" řádků: opisovat budete jen prvních 255."));
 
   s.FullWindow();
-  if (!untaught && !cut) return true;
+  if (!untaught) {
+    // Only a notice: it stays a moment, or until a key.
+    if (tooManyLines) kit::PauseOrKey(p, kNoticeTenths);
+    return true;
+  }
   s.GotoXY(4, 24);
   s.SetTextAttr(Attr(kit::DGR, kit::LGR));
-  if (untaught) {
-    s.Write(Cp("Soubor \"") + typedName + Cp("\" obsahuje neprobrané znaky. Chcete ho opisovat (N/A)? "));
-  } else {
-    s.Write(Cp("Soubor \"") + typedName + Cp("\" opíšete zkrácený. Chcete ho opisovat (N/A)? "));
-  }
+  s.Write(Cp("Soubor \"") + typedName + Cp("\" obsahuje neprobrané znaky. Chcete ho opisovat (N/A)? "));
   p.DropKeys();
   const uint8_t key = kit::ReadKeyChecked(p);
   return key == 'A' || key == 'a' || key == 'Y' || key == 'y';
@@ -343,19 +363,27 @@ void OwnTextCommand(platform::Platform& p, OwnTexts& texts, const course_data::C
     WriteAt(s, kFieldCol, kFieldRow, attr, shown);
   };
   const std::string path = texts.textDir + name + ".txt";
-  std::string bytes;
-  // A name that reaches outside the text directory opens nothing.
-  if (!IsPlainTextName(name) || platform::dos::TryReadWholeFile(path, bytes, kMaxOwnTextBytes) != 0) {
+  OwnText text;
+  // The check's screen is up while a long text is read through. A name
+  // that reaches outside the text directory opens nothing.
+  const auto reading = [&] {
+    DrawAnalysisScreen(p, path);
+    p.Flush();
+  };
+  const int code = IsPlainTextName(name) ? TryReadOwnText(path, text, reading) : platform::dos::kFileNotFound;
+  if (code == platform::dos::kFileTooLarge) {
+    ShowTooLarge(p, path);
+    commandDone = false;
+    return;
+  }
+  if (code != 0) {
     fieldText(Attr(kit::DGR, kit::LGR), "????????");
     // The menu is drawn again at once: the sound tells what the field showed.
     kit::ErrorSound(p);
     return;
   }
-  fieldText(Attr(kit::BLK, kit::LGR), name);
-
   texts.chosen = {};
   texts.chosen.ownTextPath = path;
-  const OwnText text = DecodeOwnText(bytes);
   commandDone = CheckOwnText(p, texts, text, name, charTable, lessonNo);
   if (!commandDone) return;
   texts.chosen.lessonTitle = path.substr(texts.textDir.size(), 14);

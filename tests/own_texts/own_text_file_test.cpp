@@ -57,22 +57,53 @@ TEST(IsPlainTextName, OnlyANameInTheTextDirectory) {
     EXPECT_FALSE(own_texts::IsPlainTextName(bad)) << bad;
 }
 
+// What is typed is kept, the rest is only counted and looked at: a line
+// beyond the 255th still shows its characters to the check.
 TEST(StoreOwnText, KeepsTheFirst255LinesOf67Characters) {
-  OwnText text;
-  for (int i = 1; i <= 300; ++i) text.lines.push_back("radek " + std::to_string(i));
-  text.lines[0] = std::string(70, 'x');
+  std::string bytes = std::string(70, 'x') + "\r\n";
+  for (int i = 2; i <= 300; ++i) bytes += "radek " + std::to_string(i) + "\r\n";
+  bytes += "#\r\n";
+  const OwnText text = DecodeOwnText(bytes);
+  EXPECT_EQ(text.lineCount, 301);
+  EXPECT_EQ(text.lines.size(), 255u);
+  EXPECT_TRUE(own_texts::HasTooManyLines(text));
+  EXPECT_TRUE(text.present['#']);
   std::array<uint8_t, course_data::LessonLines::kBytes> block{};
   course_data::LessonLines lines(block);
-  EXPECT_TRUE(own_texts::HasTooManyLines(text));
-  EXPECT_TRUE(own_texts::HasLongLines(text));
   EXPECT_EQ(own_texts::StoreOwnText(text, lines), 255);
   EXPECT_EQ(lines.Line(1), std::string(67, 'x'));
   EXPECT_EQ(lines.Line(255), "radek 255");
 
-  text.lines.resize(255);
-  text.lines[0] = std::string(67, 'x');
-  EXPECT_FALSE(own_texts::HasTooManyLines(text));
-  EXPECT_FALSE(own_texts::HasLongLines(text));
+  std::string full;
+  for (int i = 1; i <= 255; ++i) full += "a\n";
+  EXPECT_FALSE(own_texts::HasTooManyLines(DecodeOwnText(full)));
+  EXPECT_TRUE(own_texts::HasTooManyLines(DecodeOwnText(full + "b")));
+}
+
+// Read from a file, the text comes in pieces; every piece boundary (inside
+// a CR LF, inside a UTF-8 sequence, in the byte order mark) reads as the
+// whole does.
+TEST(OwnTextDecoder, PiecesOfAnySizeReadAsTheWhole) {
+  const std::vector<std::string> texts = {
+      "\xEF\xBB\xBF" "Žluťoučký kůň\r\núpěl „ódy“\r\n",
+      Cp("Žluťoučký kůň") + "\r\n\r\rx\n\ty",
+      "a\r\nb\x1A" "c\r\n",
+      "\xC5\x99\xFD\r\n\xE2\x82",  // broken UTF-8: code page 852
+      "ok \xF0\x9F\x98\x80 \xE2\x82\xAC",
+  };
+  for (const std::string& bytes : texts) {
+    const OwnText whole = DecodeOwnText(bytes);
+    for (size_t size = 1; size <= 4; ++size) {
+      own_texts::OwnTextDecoder decoder;
+      for (size_t at = 0; at < bytes.size(); at += size) decoder.Feed(std::string_view(bytes).substr(at, size));
+      const OwnText pieces = decoder.Finish();
+      EXPECT_EQ(pieces.lines, whole.lines) << bytes << " in pieces of " << size;
+      EXPECT_EQ(pieces.lineCount, whole.lineCount) << bytes;
+      EXPECT_EQ(pieces.present, whole.present) << bytes;
+      EXPECT_EQ(pieces.foreign, whole.foreign) << bytes;
+      EXPECT_EQ(pieces.utf8, whole.utf8) << bytes;
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/cp852.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "tests/support/recording_platform.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -335,17 +336,69 @@ TEST_F(OwnTextTest, AUtf8TextIsTypedAsItsCodePage852Text) {
   EXPECT_FALSE(Contains(p.ScreenText(), "(#63)"));
 }
 
-TEST_F(OwnTextTest, ALongTextIsCutAt255LinesAndSaysSo) {
+// Lines over 67 characters are cut as the course's are, without a word;
+// lines past the 255th are not typed, which a notice says for a moment
+// (or until a key), without a question.
+TEST_F(OwnTextTest, ATaughtTextOfLongOrManyLinesStartsWithoutAQuestion) {
+  struct Case {
+    int lines;
+    bool notice;
+  };
+  for (const Case& c : {Case{3, false}, Case{255, false}, Case{300, true}}) {
+    SCOPED_TRACE(c.lines);
+    std::string text = std::string(80, 'x') + "\r\n";
+    for (int i = 2; i <= c.lines; ++i) text += "radek " + std::to_string(i) + "\r\n";
+    Text("DLOUHY.TXT", text);
+    RecordingPlatform q;
+    own_texts::ListOwnTexts(q, texts, own_texts::kByTime);
+    q.Type("dlouhy").Press(13);
+    bool done = false;
+    own_texts::OwnTextCommand(q, texts, table, 5, course_data::LessonLines(block), done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(q.KeysLeft(), 0u);
+    EXPECT_EQ(texts.chosen.lastLine, std::min(c.lines, 255));
+    EXPECT_EQ(Line(1), std::string(67, 'x'));
+    EXPECT_EQ(Line(texts.chosen.lastLine), "radek " + std::to_string(texts.chosen.lastLine));
+    EXPECT_FALSE(q.EverShown("Chcete ho opisovat"));
+    EXPECT_FALSE(q.EverShown("67"));
+    // The notice waits three seconds for a key that does not come.
+    const WaitSnapshot& last = q.waits.back();
+    EXPECT_EQ(Contains(last.screen, "Soubor má 300 řádků: opisovat budete jen prvních 255."), c.notice) << last.screen;
+    EXPECT_EQ(last.timeoutMs == 3000, c.notice);
+  }
+}
+
+// Only what is typed is kept; the rest is read through for the check, so
+// a character far beyond the 255th line is still found.
+TEST_F(OwnTextTest, TheWholeOfALargeTextIsCheckedAndItsStartTyped) {
+  table['#'].lesson = 40;
   std::string text;
-  for (int i = 1; i <= 300; ++i) text += "radek " + std::to_string(i) + "\r\n";
-  Text("DLOUHY.TXT", text);
+  const std::string line = std::string(60, 'a') + "\r\n";
+  text.reserve(8 << 20);
+  while (text.size() < (8 << 20)) text += line;
+  Text("VELKY.TXT", text + "#\r\n");
   own_texts::ListOwnTexts(p, texts, own_texts::kByTime);
-  p.Type("dlouhy").Press(13).Press('a');
-  ASSERT_TRUE(RunCommand(5));
+  p.Type("velky").Press(13).Press('a');
+  ASSERT_TRUE(RunCommand(12));
+  EXPECT_TRUE(Contains(p.RowText(4), "Soubor obsahuje nepřípustný znak # (#35) - učí se až v lekci číslo 40."));
+  EXPECT_TRUE(Contains(p.ScreenText(), "Soubor má " + std::to_string(text.size() / line.size() + 1) +
+                                           " řádků: opisovat budete jen prvních 255."));
   EXPECT_EQ(texts.chosen.lastLine, 255);
-  EXPECT_EQ(Line(255), "radek 255");
-  EXPECT_TRUE(Contains(p.ScreenText(), "Soubor má 300 řádků: opisovat budete jen prvních 255."));
-  EXPECT_TRUE(Contains(p.RowText(24), "Chcete ho opisovat (N/A)?"));
+  EXPECT_EQ(Line(255), std::string(60, 'a'));
+}
+
+// A file far beyond any text to type (a sparse one, here) is not read:
+// the check's screen names it and says why, and no attempt follows.
+TEST_F(OwnTextTest, AFileFarTooLargeIsNamedAndNotRead) {
+  Text("OBR.TXT", "");
+  std::filesystem::resize_file("texty/OBR.TXT", own_texts::kMaxOwnTextBytes + 1);
+  own_texts::ListOwnTexts(p, texts, own_texts::kByTime);
+  p.Type("obr").Press(13).Press(' ');
+  EXPECT_FALSE(RunCommand(5));
+  EXPECT_EQ(p.KeysLeft(), 0u);
+  EXPECT_TRUE(Contains(p.RowText(2), " Analyzuji .\\texty\\obr.txt..."));
+  EXPECT_TRUE(Contains(p.RowText(4), "Soubor je větší než 512 MB: tak dlouhý text opisovat nelze."));
+  EXPECT_TRUE(Contains(p.RowText(24), "Stiskněte libovolnou klávesu..."));
 }
 
 TEST_F(OwnTextTest, EscInTheFieldRunsNothing) {
