@@ -63,9 +63,7 @@ TEST_F(HugeFilesTest, EachIsItsOwnErrorAndTheRestGoesOn) {
     TypistAtTheKeyboard p;
     std::vector<std::string> stuck;
     int menus = 0;
-    auto press = [&](const std::string& keys) {
-      for (char k : keys) p.Press(static_cast<uint8_t>(k), 200);
-    };
+    auto press = [&](const std::string& keys) { p.Type(keys, 200); };
     p.onIdle = [&] {
       const std::string screen = p.ScreenText();
       auto shows = [&](const char* text) { return Contains(screen, text); };
@@ -75,9 +73,7 @@ TEST_F(HugeFilesTest, EachIsItsOwnErrorAndTheRestGoesOn) {
         press("Aabc\r");
       } else if (shows("STATUS:")) {
         press("\x1B");
-      } else if (shows("HALL OF FAME") || shows("Vaše dosavadní skóre") || shows("termynated") || shows("barvitko") || shows("nejlepší písař") ||
-                 shows("Vážení uživatelé") || shows("SYSTÉMOVÉ POŽADAVKY") || shows("% chyb") ||
-                 shows("Cvic_idx")) {
+      } else if (LeftWithSpace(screen) || shows("Cvic_idx")) {
         press(" ");
       } else {
         stuck.push_back(screen);

@@ -41,9 +41,7 @@ TEST_F(OwnTextRoadTest, AUtf8TextIsTypedAsTheCheckDecodedIt) {
   bool questionAsked = false, statusShown = false, typingShown = false, resultsShown = false, verdictShown = false;
   std::string statusScreen, typingScreen, verdictScreen;
   int menus = 0;
-  auto press = [&](const std::string& keys) {
-    for (char k : keys) p.Press(static_cast<uint8_t>(k), 200);
-  };
+  auto press = [&](const std::string& keys) { p.Type(keys, 200); };
   p.onIdle = [&] {
     const std::string screen = p.ScreenText();
     auto shows = [&](const char* text) { return Contains(screen, text); };
@@ -69,8 +67,7 @@ TEST_F(OwnTextRoadTest, AUtf8TextIsTypedAsTheCheckDecodedIt) {
       press(menus++ == 0 ? "TAdvere\r" : "KA");
     } else if (shows("Jednotlivé identifikace")) {
       press("Aabc\r");
-    } else if (shows("HALL OF FAME") || shows("Vaše dosavadní skóre") || shows("termynated") || shows("barvitko") || shows("nejlepší písař") ||
-               shows("Vážení uživatelé") || shows("SYSTÉMOVÉ POŽADAVKY") || shows("% chyb")) {
+    } else if (LeftWithSpace(screen)) {
       press(" ");
     } else {
       stuck.push_back(screen);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "tests/support/recording_platform.h"
 
@@ -29,3 +30,12 @@ class TypistAtTheKeyboard : public RecordingPlatform {
   }
   bool feeding_ = false;
 };
+
+// The screens a typist leaves with a space on the way through the course:
+// the start-up screens, the main screen's chart, the hall of fame, the end.
+inline bool LeftWithSpace(const std::string& screen) {
+  for (const char* text : {"HALL OF FAME", "Vaše dosavadní skóre", "termynated", "barvitko", "nejlepší písař",
+                           "Vážení uživatelé", "SYSTÉMOVÉ POŽADAVKY", "% chyb"})
+    if (Contains(screen, text)) return true;
+  return false;
+}
