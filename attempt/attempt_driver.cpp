@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "attempt/history_drill.h"
 #include "attempt/leftovers.h"
 #include "attempt/measures.h"
 #include "attempt/typing_engine.h"
 #include "attempt/typing_screen.h"
 #include "course_data/exercises.h"
+#include "course_data/typist_history.h"
 #include "course_data/typist_record.h"
 #include "evaluation/hall_of_fame.h"
 #include "evaluation/limits.h"
@@ -119,6 +121,55 @@ course_data::AppendOutcome RecordResult(AttemptState& s, const AttemptEnv& env) 
   }
   if (outcome == course_data::AppendOutcome::kAppended) DeleteLeftovers(s);
   return outcome;
+}
+
+std::string HistoryPath(const AttemptState& s) { return s.dataDir + course_data::HistoryFileName(s.typistLetter); }
+
+// Adds the attempt to the typist's history under the record's lock,
+// waiting out a classmate who holds the record; a history that cannot
+// take it is said in a notice and costs nothing else.
+void WriteHistory(AttemptState& s, const AttemptEnv& env) {
+  Platform& p = env.platform;
+  const platform::Date today = p.Today();
+  const platform::TimeOfDay now = p.Time();
+  const course_data::AttemptFigures figures{s.charStats, s.confusions, s.measures, s.limits, s.lessonKind,
+                                            s.lessonKind == 'T' ? 0 : s.lesson.lessonNo};
+  const course_data::HistoryEntry entry =
+      course_data::HistoryEntryOf(figures, today.year, today.month, today.day, now.hour, now.minute);
+  const course_data::RecordOwner owner{s.loginName, s.loginStartDate, 0, env.exercises.lessonCount};
+  const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  course_data::HistoryWrite written;
+  while ((written = course_data::TryAppendHistory(recordPath, HistoryPath(s), owner, entry)).outcome ==
+         course_data::HistoryOutcome::kHeldElsewhere)
+    kit::ShowCollisionNotice(p);
+  switch (written.outcome) {
+    case course_data::HistoryOutcome::kSetAside:
+      ShowNotice(p, " Historie písaře byla poškozená, začíná nová.", Cp("Původní je uložena jako ") + written.aside);
+      break;
+    case course_data::HistoryOutcome::kKept:
+    case course_data::HistoryOutcome::kFailed:
+      ShowNotice(p, " Historii písaře nelze zapsat, výsledek pokusu platí.",
+                 HistoryPath(s) + Cp(" (chyba ") + platform::IntStr(written.code) + ")");
+      break;
+    default:
+      break;
+  }
+}
+
+// The weak-spot lesson: from the history when it has taught characters to
+// drill, else from the weak spots of this attempt. Returns 0 or the DOS
+// error that kept the file from being written.
+int WritePracticeLesson(const AttemptState& s, const AttemptEnv& env) {
+  const course_data::History history = course_data::ReadHistory(HistoryPath(s));
+  if (history.state == course_data::HistoryState::kRead) {
+    const int taught = TaughtLesson(history.entries);
+    const std::string drill =
+        HistoryDrill(course_data::WeakestCharacters(history.entries),
+                     TaughtWords(env.exercises.exercisePath, taught, env.keyboard.charTable), env.keyboard.charTable,
+                     taught);
+    if (!drill.empty()) return TryWritePracticeText(s, drill);
+  }
+  return TryWriteWeakSpotLesson(s);
 }
 
 }  // namespace
@@ -284,8 +335,10 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
   if (refused) {
     ShowResultRefused(p, recorded);
     s.recordLost = recorded != course_data::AppendOutcome::kLessonMovedOn;
-  } else if (const int code = TryWriteWeakSpotLesson(s)) {
-    ShowWeakSpotsSkipped(p, WeakSpotFileName(s), code, s.lessonKind == 'D' && !aborted);
+  } else {
+    if (!aborted) WriteHistory(s, env);
+    if (const int code = WritePracticeLesson(s, env))
+      ShowWeakSpotsSkipped(p, WeakSpotFileName(s), code, s.lessonKind == 'D' && !aborted);
   }
 
   evaluation::ResultsInput results = ResultsInputOf(s, env);

@@ -91,4 +91,8 @@ int TryWriteWeakSpotLesson(const AttemptState& s) {
   return platform::dos::TryReplaceFileContent(WeakSpotFileName(s), kTempName, WeakSpotLesson(s));
 }
 
+int TryWritePracticeText(const AttemptState& s, std::string_view lines) {
+  return platform::dos::TryReplaceFileContent(WeakSpotFileName(s), kTempName, lines);
+}
+
 }  // namespace attempt

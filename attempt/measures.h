@@ -30,5 +30,8 @@ void WriteWeakSpotLesson(const AttemptState& s);
 // from being written (a link, a directory, no permission, a full disk),
 // which leaves it as it was.
 [[nodiscard]] int TryWriteWeakSpotLesson(const AttemptState& s);
+// The weak-spot lesson file with lines of another making (CR LF ended);
+// returns 0 or the DOS error, as TryWriteWeakSpotLesson.
+[[nodiscard]] int TryWritePracticeText(const AttemptState& s, std::string_view lines);
 
 }  // namespace attempt

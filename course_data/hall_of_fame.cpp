@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "course_data/set_aside.h"
 #include "platform/cp852.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
@@ -69,15 +70,7 @@ bool HallOfFameWritable(std::string_view path) {
   return !platform::dos::FileExists(path) || !platform::dos::IsReadOnly(path);
 }
 
-std::string SetAsideHallOfFame(std::string_view path) {
-  std::string aside = std::string(path) + ".poskozeny";
-  for (int n = 2; n < 100; ++n) {
-    if (platform::dos::TryRename(path, aside) == 0) return aside;
-    if (!platform::dos::FileExists(aside) && !platform::dos::IsSymlink(aside)) return {};
-    aside = std::string(path) + ".poskozeny." + std::to_string(n);
-  }
-  return {};
-}
+std::string SetAsideHallOfFame(std::string_view path) { return SetAsideDamagedFile(path); }
 
 void EnterHallOfFame(HallOfFameList& list, int place, std::string_view name, int64_t total) {
   if (place < 1 || place > kHallOfFamePlaces) return;

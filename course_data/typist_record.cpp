@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "course_data/pass_rule.h"
+#include "course_data/typist_history.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_files.h"
 #include "platform/errors.h"
@@ -398,7 +399,8 @@ void StoreRecommendedLesson(std::string_view recordPath, int lesson) {
 void DeleteRecordFiles(std::string_view dataDir, char slotLetter) {
   const std::string dir(dataDir);
   platform::dos::Erase(dir + RecordFileName(slotLetter));
-  for (const std::string& side : {dir + WeakSpotFileName(slotLetter), dir + LeftoversFileName(slotLetter)}) {
+  for (const std::string& side : {dir + WeakSpotFileName(slotLetter), dir + LeftoversFileName(slotLetter),
+                                  dir + HistoryFileName(slotLetter)}) {
     const int code = platform::dos::TryErase(side);
     if (code != platform::dos::kFileNotFound && code != platform::dos::kPathNotFound)
       Check(code, "Erase", side);

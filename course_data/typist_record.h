@@ -255,8 +255,8 @@ PasswordReset ResetPassword(std::string_view recordPath);
 std::string RecordWithRecommendedLesson(std::string_view oldBytes, int lesson);
 void StoreRecommendedLesson(std::string_view recordPath, int lesson);
 
-// Erases the record of slot letter in dataDir and its weak-spot and
-// leftovers files (a missing side file is no error). A record another
+// Erases the record of slot letter in dataDir and its weak-spot,
+// leftovers and history files (a missing side file is no error). A record another
 // process holds is left whole (RunError).
 void DeleteRecordFiles(std::string_view dataDir, char slotLetter);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "attempt/typing_engine.h"
 #include "course_data/exercise_progress.h"
 #include "course_data/exercises.h"
+#include "course_data/typist_history.h"
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "screen_kit/colours.h"
@@ -110,6 +113,69 @@ TEST_F(DriverTest, APassedNextLessonIsRecordedAndItsScreensFollowInOrder) {
   EXPECT_TRUE(p.video.blink);
   // The trimmed line was typed without its spaces.
   EXPECT_EQ(lines.Line(2), "ef gh");
+}
+
+// "j" hit for "f" three times: the detail page of f says so, the history
+// keeps the attempt with it, and the weak-spot lesson drills f beside j.
+TEST_F(DriverTest, KeysHitInsteadAreShownKeptInTheHistoryAndDrilled) {
+  std::vector<::Lesson> course = Numbered(10);
+  course[0].lines = {"fjf jfj fff jjj"};
+  WriteRaw("Cviceni.VX2", Course(course));
+  std::filesystem::remove("Cvic_idx.VX2");
+  course_data::LoadExerciseIndex(progress, library, ".\\");
+  AttemptState s = Fresh('D');
+  p.Press(13).Type("j\bfjj\bf jfj j\bfff jjj\r");
+  p.Type("f").Press(13).Press(' ').Press(' ');  // the detail page of f, out, verdict, hall of fame
+  ASSERT_TRUE(Attempt(s));
+  EXPECT_EQ(p.KeysLeft(), 0u);
+  EXPECT_TRUE(p.EverShown("místo f: j 3×"));
+
+  const course_data::History h = course_data::ReadHistory("Pisar_A.hist");
+  ASSERT_EQ(h.state, course_data::HistoryState::kRead);
+  ASSERT_EQ(h.entries.size(), 1u);
+  EXPECT_EQ(h.entries[0].kind, 'D');
+  EXPECT_EQ(h.entries[0].lesson, 1);
+  const auto f = std::find_if(h.entries[0].chars.begin(), h.entries[0].chars.end(),
+                              [](const course_data::HistoryChar& c) { return c.code == 'f'; });
+  ASSERT_NE(f, h.entries[0].chars.end());
+  EXPECT_EQ(f->errors, 3);
+  EXPECT_EQ(f->instead, (std::vector<course_data::Confusion>{{'j', 3}}));
+  const std::string drill = ReadRaw("Pisar_As.VX2");
+  EXPECT_EQ(drill.substr(0, 16), "fff jjj fjf jfj ") << drill;
+  EXPECT_EQ(drill.find_first_not_of("fj \r\n"), std::string::npos) << drill;
+}
+
+// A history that cannot take the attempt costs a notice, nothing else:
+// the result is recorded, a damaged file is kept aside byte for byte.
+TEST_F(DriverTest, AHistoryThatCannotServeIsSaidAndTheAttemptStillCounts) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* notice;
+  };
+  const std::string damaged = "2026-12-31 14:05\tD\tjedna\n";
+  for (const Case& c : {Case{"damaged", [&] { WriteRaw("Pisar_A.hist", damaged); },
+                             "Historie písaře byla poškozená, začíná nová."},
+                        Case{"giant", [] { WriteRaw("Pisar_A.hist", std::string(course_data::kMaxHistoryBytes + 9, '#')); },
+                             "Historie písaře byla poškozená, začíná nová."},
+                        Case{"a directory", [] { MakeDir("Pisar_A.hist"); },
+                             "Historii písaře nelze zapsat, výsledek pokusu platí."}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("Pisar_A.hist");
+    std::filesystem::remove_all("Pisar_A.hist.poskozeny");
+    WriteRaw("Pisar_A.VX2", record);
+    c.plant();
+    AttemptState s = Fresh('D');
+    p.waits.clear();
+    p.Press(13).Type(kLesson1Keys);
+    p.Press(' ').Press(13).Press(' ').Press(' ');  // the notice, results, verdict, hall of fame
+    ASSERT_TRUE(Attempt(s));
+    EXPECT_EQ(p.KeysLeft(), 0u);
+    EXPECT_TRUE(p.EverShown(c.notice));
+    EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("Pisar_A.hist"));
+  EXPECT_FALSE(Exists("Pisar_A.hist.poskozeny"));
 }
 
 TEST_F(DriverTest, AFailedNextLessonGetsAnAttemptMark) {

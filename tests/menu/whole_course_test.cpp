@@ -73,11 +73,14 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
   const std::string header = CrLf({"Eva", password, "31. 12. 26"});
   const std::string recommended = CrLf({"Eva      1", password, "31. 12. 26"});
   const std::string passedFirst = CrLf({"#I", "%0.00", ">300", "=0.00"});
-  const std::string weakSpots = [] {
-    std::string line;
-    for (int i = 0; i < 8; ++i) line += "fjf kdk ";
-    return line + "\r\n";
-  }();
+  // The weak-spot lesson from the history: d and j were mistyped (for x,
+  // which is not taught, so no pairs), in the words of lessons 1 and 2.
+  const std::vector<std::string> drill = {
+      "ddd dkd kdk fdk jkd ddd dkd kdk fdk jkd ddd dkd kdk fdk jkd ddd dkd",
+      "fdk jkd ddd dkd kdk fdk jkd ddd dkd kdk fdk jkd ddd dkd kdk fdk jkd",
+      "jjj fjf jfj jkd jjj fjf jfj jkd jjj fjf jfj jkd jjj fjf jfj jkd jjj",
+      "jfj jkd jjj fjf jfj jkd jjj fjf jfj jkd jjj fjf jfj jkd jjj fjf jfj"};
+  const std::string weakSpots = CrLf({drill[0], drill[1], drill[2], drill[3]});
   const std::string defaultHallOfFame = course_data::EncodeHallOfFame(course_data::DefaultHallOfFame());
   const std::string lessonTwoWithErrors = Typed("fjf jfj", 2) + Typed("dkd kdk", 6) + Typed("fdk jkd", 2);
 
@@ -87,27 +90,29 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
     std::string leftovers;  // empty: no file
     std::string command;    // keys at the menu
     std::string typing;     // keys after the status screen's Enter
+    size_t historyLines = 0;  // attempts typed to their end so far
   };
   std::vector<MenuVisit> visits = {
-      {header, false, "", "DA", Typed("fff jjj") + Typed("ddd kkk")},
-      {header + passedFirst, false, "", "DA", lessonTwoWithErrors},
-      {recommended + passedFirst + "#I", true, "", "DA", lessonTwoWithErrors},
-      // Esc at the first character of line 2.
-      {recommended + passedFirst + "#II", true, "", "DA", Typed("fjf jfj") + "\x1B"},
+      {header, false, "", "DA", Typed("fff jjj") + Typed("ddd kkk"), 0},
+      {header + passedFirst, false, "", "DA", lessonTwoWithErrors, 1},
+      {recommended + passedFirst + "#I", true, "", "DA", lessonTwoWithErrors, 2},
+      // Esc at the first character of line 2: no line in the history.
+      {recommended + passedFirst + "#II", true, "", "DA", Typed("fjf jfj") + "\x1B", 3},
       {recommended + passedFirst + "#II", true,
        CrLf({"2", "7", "0", "1400", Numbers({{32, 1}, {'f', 3}, {'j', 3}}),
              Numbers({{32, 200}, {'f', 600}, {'j', 600}}), Numbers({})}),
-       "DA", Typed("dkd kdk") + Typed("fdk jkd")},
+       "DA", Typed("dkd kdk") + Typed("fdk jkd"), 3},
   };
   // Then the analyses, the hall of fame, a change of typist and back, and
   // the deletion, which leaves for the login, where Esc ends the program.
   const std::string done = recommended + passedFirst + "#III\r\n%0.00\r\n>300\r\n=0.00\r\n";
   // Practice changes no file: the weak spots typed without a fault, and
   // lesson 1 again, chosen by its number.
-  std::string weakLine = weakSpots.substr(0, weakSpots.size() - 3);  // without its last blank
-  visits.push_back({done, true, "", "SA", Typed(weakLine)});
-  visits.push_back({done, true, "", "OA1\r", Typed("fff jjj") + Typed("ddd kkk")});
-  for (const char* command : {"CA", "ZA", "VA", "MA", "RA"}) visits.push_back({done, true, "", command, ""});
+  std::string drillTyped;
+  for (const std::string& line : drill) drillTyped += Typed(line);
+  visits.push_back({done, true, "", "SA", drillTyped, 4});
+  visits.push_back({done, true, "", "OA1\r", Typed("fff jjj") + Typed("ddd kkk"), 5});
+  for (const char* command : {"CA", "ZA", "VA", "MA", "RA"}) visits.push_back({done, true, "", command, "", 6});
   size_t visit = 0;
   // A new typist, the same one again with the password, and at last the
   // quit dialog answered yes.
@@ -124,6 +129,11 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
     EXPECT_EQ(ReadRaw("Pisar_A.VX2"), v.record);
     EXPECT_EQ(Exists("Pisar_As.VX2") ? ReadRaw("Pisar_As.VX2") : "", v.weakSpotFile ? weakSpots : "");
     EXPECT_EQ(Exists("Pisar_A$.VX2") ? ReadRaw("Pisar_A$.VX2") : "", v.leftovers);
+    const std::string history = Exists("Pisar_A.hist") ? ReadRaw("Pisar_A.hist") : "";
+    size_t attempts = 0;
+    for (size_t at = 0; (at = history.find("\n", at)) != std::string::npos; ++at)
+      attempts += at + 1 < history.size() && history[at + 1] != '#';
+    EXPECT_EQ(attempts, v.historyLines) << history;
     // The hall of fame is made at the first look and never changed by one.
     EXPECT_EQ(Exists("HOF.VX2") ? ReadRaw("HOF.VX2") : "", visit == 0 ? "" : defaultHallOfFame);
   };
@@ -169,11 +179,12 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
   EXPECT_EQ(verdicts, 8);
   EXPECT_EQ(resultScreens, 8);
   EXPECT_EQ(hallsOfFame, 9);
-  // Deleted: the record and both side files are gone; a total of 600
+  // Deleted: the record, both side files and the history are gone; a total of 600
   // (450 and 150 points) does not enter the hall of fame.
   EXPECT_FALSE(Exists("Pisar_A.VX2"));
   EXPECT_FALSE(Exists("Pisar_As.VX2"));
   EXPECT_FALSE(Exists("Pisar_A$.VX2"));
+  EXPECT_FALSE(Exists("Pisar_A.hist"));
   EXPECT_EQ(ReadRaw("HOF.VX2"), defaultHallOfFame);
 }
 

@@ -222,3 +222,42 @@ TEST(SharedClassTest, TheReportWaitsForARecordHeldForAMoment) {
 
 }  // namespace
 }  // namespace utilities_test
+
+namespace utilities_test {
+namespace {
+
+// History files beside the records (one of them damaged) change nothing
+// of what srovnej and vx2patch do and say, and stay as they were.
+TEST(SharedClassTest, HistoryFilesAreLeftAloneAndChangeNothing) {
+  const std::string history =
+      "# historie\n2026-12-31 14:05\tD\t1\tprospěl\t123\t2.50\t12.5\tf 40 250 3 j×3\tj 40 230 0\n";
+  const std::string damaged = "ne\x01historie\r\n";
+  struct Tool {
+    const char* program;
+    std::vector<std::string> args;
+  };
+  for (const Tool& tool : {Tool{VX2PATCH_PROGRAM, {}}, Tool{SROVNEJ_PROGRAM, {"0"}}}) {
+    SCOPED_TRACE(tool.program);
+    TempDir plain, withHistory;
+    for (const TempDir* dir : {&plain, &withHistory})
+      for (int i = 0; i < 3; ++i) WriteFile(*dir / ("Pisar_" + Letter(i) + ".VX2"), DamagedRecord(i));
+    WriteFile(withHistory / "Pisar_A.hist", history);
+    WriteFile(withHistory / "Pisar_B.hist", damaged);
+    const RunResult a = RunProgram(tool.program, tool.args, plain.path(), {"a\n"});
+    const RunResult b = RunProgram(tool.program, tool.args, withHistory.path(), {"a\n"});
+    EXPECT_EQ(a.exitCode, 0) << a.out << a.err;
+    EXPECT_EQ(b.exitCode, 0) << b.out << b.err;
+    EXPECT_EQ(b.out, a.out);
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = "Pisar_" + Letter(i) + ".VX2";
+      EXPECT_EQ(ReadFile(withHistory / name), ReadFile(plain / name)) << name;
+      EXPECT_NE(ReadFile(plain / name), DamagedRecord(i)) << name;  // the tool did its work
+    }
+    EXPECT_EQ(ReadFile(withHistory / "Pisar_A.hist"), history);
+    EXPECT_EQ(ReadFile(withHistory / "Pisar_B.hist"), damaged);
+    EXPECT_EQ(ListDir(withHistory.path()).size(), ListDir(plain.path()).size() + 2);
+  }
+}
+
+}  // namespace
+}  // namespace utilities_test
