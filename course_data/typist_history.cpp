@@ -249,7 +249,7 @@ HistoryWrite TryAppendHistory(std::string_view recordPath, std::string_view hist
                               const HistoryEntry& entry) {
   HistoryWrite result;
   bool owned = true;
-  const int code = platform::dos::TryChangeFileContent(recordPath, kTempName, [&](const std::string& record) {
+  const int code = platform::dos::TryChangeFileContent(recordPath, kTempName, kMaxRecordBytes, [&](const std::string& record) {
     if (!IsOwnedBy(ParseRecordText(record), owner)) {
       owned = false;
       return record;
