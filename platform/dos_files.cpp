@@ -497,6 +497,19 @@ bool MayCreateFilesBeside(std::string_view dosPath) {
   return faccessat(AT_FDCWD, HostDirOf(dosPath).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool CanCreateFile(std::string_view dosPath) {
+  const std::string host = HostPath(dosPath);
+  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return ::access(".", W_OK | X_OK) == 0;
+    return false;
+  }
+  const int unlinked = ::unlink(host.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+  ::close(fd);
+  if (unlinked != 0) throw RunError(5, "Erase " + std::string(dosPath));
+  return true;
+}
+
 int TryLockDirectory(std::string_view dosPath, UniqueFd& lock) {
   const std::string host = HostPath(dosPath);
   if (host.empty()) return kPathNotFound;

@@ -63,6 +63,13 @@ bool LiesWithin(std::string_view dosPath, std::string_view dosDir);
 // directory of dosPath (write and search permission there).
 bool MayCreateFilesBeside(std::string_view dosPath);
 
+// Whether a file can be made here: creates dosPath exclusively (never
+// through a symlink, never another run's file) and erases it again. When
+// the name exists already (another workstation probing the same directory
+// at this moment), the directory's write permission answers. A probe that
+// cannot be erased again is RunError 5.
+bool CanCreateFile(std::string_view dosPath);
+
 // Takes the lock a tool holds on a directory for the whole of a run that
 // rewrites files in it, so that a second run of a tool there meets it
 // instead of working on the same files: 0 (lock now holds it),

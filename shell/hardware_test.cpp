@@ -1,9 +1,5 @@
 #include "shell/hardware_test.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -115,22 +111,7 @@ bool VideoPasses(const platform::Platform::DisplayCaps& display) {
   return display.colour && display.cols >= platform::kScreenCols && display.rows >= platform::kScreenRows;
 }
 
-bool CanCreateFileHere() {
-  const std::string host = platform::dos::HostPath(kProbeName);
-  // Never through a symlink, never another run's file: the name is only
-  // ever ours between these two lines.
-  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // Another workstation is testing the same directory at this moment:
-    // the directory is writable if it says so.
-    if (errno == EEXIST) return access(".", W_OK | X_OK) == 0;
-    return false;
-  }
-  const int unlinked = unlink(host.c_str()) == 0 || errno == ENOENT ? 0 : errno;
-  close(fd);
-  if (unlinked != 0) throw platform::RunError(5, std::string("Erase ") + kProbeName);
-  return true;
-}
+bool CanCreateFileHere() { return platform::dos::CanCreateFile(kProbeName); }
 
 int ElapsedMs(const platform::TimeOfDay& from, const platform::TimeOfDay& to) {
   const int ms = to.TotalMs() - from.TotalMs();
