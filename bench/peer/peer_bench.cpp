@@ -320,6 +320,7 @@ struct Figures {
   double idleCpuMs = -1;
   int idleBells = 0;  // the metronome's ticks
   long peakKiB = -1;
+  double keyCpuMs = 0;  // processor time of the whole typing run
   std::string note;
 };
 
@@ -455,19 +456,9 @@ Figures RunTutor(const std::string& tutor, const fs::path& data, const fs::path&
   {
     Child c({tutor, "NOTEST"}, quiet, kTermEnv);
     MeasureStartup(c, f);
-    TutorToLesson(c);
-    for (int n = 0; n < 2; ++n) {
-      const std::string line = TutorLine(c);
-      if (line.empty()) Fail("typing screen", c);
-      for (size_t i = 0; i < line.size();) {
-        const size_t len = (line[i] & 0xE0) == 0xC0 ? 2 : (line[i] & 0xF0) == 0xE0 ? 3 : 1;
-        TypeKey(c, line.substr(i, len), f);
-        i += len;
-      }
-      TypeKey(c, "\r", f);
-    }
-    f.peakKiB = c.PeakKiB();
   }
+  fs::remove(quiet / "Pisar_A.VX2");
+  fs::remove(quiet / "Pisar_As.VX2");
   {
     Child c({tutor, "NOTEST"}, ticking, kTermEnv);
     TutorToLesson(c);
@@ -487,10 +478,6 @@ Figures RunPeer(const std::string& gtypist, const fs::path& work) {
   {
     Child c({gtypist, "bench.typ"}, dir, kTermEnv);
     MeasureStartup(c, f);
-    if (!c.WaitFor(kDrill)) Fail("peer drill", c);
-    c.Pump(300);
-    for (const char* k = kDrill; *k; ++k) TypeKey(c, std::string(1, *k), f);
-    f.peakKiB = c.PeakKiB();
   }
   {
     Child c({gtypist, "bench.typ"}, dir, kTermEnv);
@@ -498,6 +485,43 @@ Figures RunPeer(const std::string& gtypist, const fs::path& work) {
     MeasureIdle(c, f);
   }
   return f;
+}
+
+// The three programs typed side by side, one key to each in turn, so that
+// all see the same load: tutor its first lesson's first two lines, the
+// peer its drill, the floor (a bare echo: a shell's cat on a raw terminal)
+// the tutor's keys.
+void TypeSideBySide(const std::string& tutor, const fs::path& tutorDir, const std::string& gtypist,
+                    const fs::path& peerDir, Figures& t, Figures& p, Figures& floor) {
+  Child tc({tutor, "NOTEST"}, tutorDir, kTermEnv);
+  TutorToLesson(tc);
+  Child pc({gtypist, "bench.typ"}, peerDir, kTermEnv);
+  if (!pc.WaitFor(kDrill)) Fail("peer drill", pc);
+  pc.Pump(300);
+  Child fc({"/bin/sh", "-c", "stty raw -echo; echo ready; exec cat"}, peerDir, kTermEnv);
+  if (!fc.WaitFor("ready")) Fail("floor", fc);
+  fc.Pump(100);
+  const std::string drill = std::string(kDrill) + kDrill;
+  size_t peerAt = 0;
+  const double tCpu = tc.CpuMs(), pCpu = pc.CpuMs(), fCpu = fc.CpuMs();
+  for (int n = 0; n < 2; ++n) {
+    std::string line = TutorLine(tc);
+    if (line.empty()) Fail("typing screen", tc);
+    line += '\r';
+    for (size_t i = 0; i < line.size();) {
+      const size_t len = (line[i] & 0xE0) == 0xC0 ? 2 : (line[i] & 0xF0) == 0xE0 ? 3 : 1;
+      const std::string key = line.substr(i, len);
+      i += len;
+      TypeKey(tc, key, t);
+      if (peerAt < drill.size()) TypeKey(pc, std::string(1, drill[peerAt++]), p);
+      TypeKey(fc, key == "\r" ? std::string(" ") : key, floor);
+    }
+  }
+  t.peakKiB = tc.PeakKiB();
+  p.peakKiB = pc.PeakKiB();
+  t.keyCpuMs = tc.CpuMs() - tCpu;
+  p.keyCpuMs = pc.CpuMs() - pCpu;
+  floor.keyCpuMs = fc.CpuMs() - fCpu;
 }
 
 double Median(std::vector<double> v) {
@@ -530,15 +554,20 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   const fs::path work = fs::temp_directory_path() / ("vx-peer-" + std::to_string(getpid()));
   fs::create_directories(work);
-  const Figures t = RunTutor(fs::absolute(argv[1]).string(), fs::absolute(argv[2]), work);
-  const Figures p = RunPeer(argv[3], work);
+  Figures t = RunTutor(fs::absolute(argv[1]).string(), fs::absolute(argv[2]), work);
+  Figures p = RunPeer(argv[3], work);
+  Figures floor;
+  TypeSideBySide(fs::absolute(argv[1]).string(), work / "quiet", argv[3], work / "peer", t, p, floor);
   fs::remove_all(work);
 
   auto perKey = [](const Figures& f, double v) { return f.keys ? v / f.keys : 0.0; };
-  std::printf("80x25 pseudo-terminals, TERM=xterm-256color COLORTERM=truecolor; keys typed: tutor %d, peer %d\n\n",
-              t.keys, p.keys);
+  std::printf("80x25 pseudo-terminals, TERM=xterm-256color COLORTERM=truecolor; keys typed side by side, one to\n"
+              "each in turn: tutor %d, peer %d, floor %d\n\n",
+              t.keys, p.keys, floor.keys);
   std::printf("%-38s %10s %10s %-6s %7s\n", "", "tutor", "gtypist", "", "ratio");
   Row("echo latency per key, median", Median(t.latencyMs), Median(p.latencyMs), "ms");
+  Row("  the floor (bare echo), median", Median(floor.latencyMs), Median(floor.latencyMs), "ms");
+  Row("  tutor / floor, median", Median(t.latencyMs), Median(floor.latencyMs), "ms");
   Row("echo latency per key, 90th percentile", Percentile(t.latencyMs, 0.9), Percentile(p.latencyMs, 0.9), "ms");
   Row("bytes per key", perKey(t, t.bytes), perKey(p, p.bytes), "B", "%10.1f");
   Row("changed cells per key", perKey(t, t.cells), perKey(p, p.cells), "cells", "%10.1f");
@@ -547,6 +576,10 @@ int main(int argc, char** argv) {
   Row("changed cells' minimum per key", perKey(t, t.minimum), perKey(p, p.minimum), "B", "%10.1f");
   Row("bytes per key / minimum", t.minimum ? double(t.bytes) / t.minimum : 0,
       p.minimum ? double(p.bytes) / p.minimum : 0, "x", "%10.2f");
+  Row("processor time per key (whole run)", perKey(t, t.keyCpuMs * 1000), perKey(p, p.keyCpuMs * 1000), "us",
+      "%10.1f");
+  Row("  the floor's per key", perKey(floor, floor.keyCpuMs * 1000), perKey(floor, floor.keyCpuMs * 1000), "us",
+      "%10.1f");
   Row("processor time, key awaited 10 s", t.idleCpuMs, p.idleCpuMs, "ms", "%10.3f");
   Row("bells meanwhile (metronome)", t.idleBells, p.idleBells, "", "%10.0f");
   Row("start-up to first output", t.firstOutputMs, p.firstOutputMs, "ms", "%10.1f");
@@ -563,6 +596,9 @@ int main(int argc, char** argv) {
   const double tl = Median(t.latencyMs), pl = Median(p.latencyMs);
   std::printf("  echo latency (median) at most the peer's:              %s (%+.2f ms)\n",
               tl <= pl ? "met" : tl <= pl + 0.1 ? "within the noise of 0.1 ms" : "NOT met", tl - pl);
+  const double fl = Median(floor.latencyMs);
+  std::printf("  echo latency (median) within 1.3x the floor:           %s (%.2fx)\n", verdict(tl <= 1.3 * fl),
+              fl > 0 ? tl / fl : 0);
   std::printf("  bytes per key at most 1.5x the changed cells' minimum: %s (%.2fx)\n", verdict(minimumRatio <= 1.5),
               minimumRatio);
   std::printf("  no measurable processor time while a key is awaited:   %s (%.3f ms in %d s, under 0.1 %%)\n",
