@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "course_data/course_fault.h"
 #include "platform/errors.h"
@@ -49,6 +50,32 @@ inline void WriteFile(const std::string& hostName, std::string_view bytes) {
 
 inline std::string_view AsBytes(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// Where one input holds several files: the parts between the lines
+// "##file##", at most count of them (the last takes the rest).
+inline constexpr std::string_view kFileSeparator = "\n##file##\n";
+inline std::vector<std::string_view> SplitFiles(std::string_view bytes, size_t count) {
+  std::vector<std::string_view> parts;
+  while (parts.size() + 1 < count) {
+    const size_t at = bytes.find(kFileSeparator);
+    if (at == std::string_view::npos) break;
+    parts.push_back(bytes.substr(0, at));
+    bytes.remove_prefix(at + kFileSeparator.size());
+  }
+  parts.push_back(bytes);
+  return parts;
+}
+
+// Writes the file when the input has its part, else removes it: a part
+// left out is a file that is not there.
+inline void PlaceFile(const std::string& hostName, const std::vector<std::string_view>& parts, size_t index) {
+  if (index < parts.size()) {
+    WriteFile(hostName, parts[index]);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(hostName, ignored);
+  }
 }
 
 // Bad input may end the program the way it is designed to end: a run-time
