@@ -43,9 +43,14 @@ void Put(platform::TextScreen& s, int col, int row, uint8_t glyph, int colour) {
 }
 
 // An error value beyond the scale's 1.40 % has no row of its own: it is
-// shown just above the scale rather than lost off the chart.
+// shown just above the scale rather than lost off the chart. A value below
+// zero lies under the chart; the row is found before it is rounded, so
+// that one far off (a record damaged by hand) cannot overflow.
 int ErrorRow(double percent) {
-  return static_cast<int>(std::max<int64_t>(kTopRow, kBaseRow - Nearest(10 * percent)));
+  const double rowsUp = 10 * percent;
+  if (!(rowsUp > -kBaseRow)) return 2 * kBaseRow;
+  if (!(rowsUp < kBaseRow)) return kTopRow;
+  return static_cast<int>(std::max<int64_t>(kTopRow, kBaseRow - Nearest(rowsUp)));
 }
 
 int SpeedBaseOf(const std::vector<std::string>& lines, int first, int last) {

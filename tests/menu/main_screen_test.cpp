@@ -105,6 +105,21 @@ TEST_F(MainScreenTest, SpeedAboveTheScaleIsAnUpArrow) {
   EXPECT_EQ(Glyph(12, 17), kErrorPoint);
 }
 
+TEST_F(MainScreenTest, ErrorFarOffTheScaleIsDrawnAboveOrUnderTheChart) {
+  // A record damaged by hand: errors of 10^60 % and -10^60 %, and a
+  // course whose error limit is as far off.
+  CourseOf(10);
+  t.configuration.maxErrorStart = 1e300;
+  t.configuration.maxErrorEnd = 1e300;
+  const std::string far(60, '3');
+  Show(Record("Poškozený", "x", " 1.  9. 26", {"#I", "%" + far + ".5", ">300", "=0.30", "#I", "%-" + far, ">300", "=0.30"}));
+  EXPECT_EQ(Glyph(12, 7), kErrorPoint);
+  EXPECT_EQ(Colour(12, 7), 15);
+  // Below zero it lies under the chart: no error point in its column.
+  for (int row = 1; row <= 25; ++row) EXPECT_NE(Glyph(13, row), kErrorPoint) << row;
+  EXPECT_EQ(Glyph(13, 7), kLimitDot);
+}
+
 TEST_F(MainScreenTest, FallingSpeedLimitIsDrawnWhereTheVerdictPutsIt) {
   // A course set to demand less speed at its end than at its start.
   t.configuration.minSpeedStart = 300;
