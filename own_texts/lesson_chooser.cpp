@@ -35,6 +35,13 @@ bool Recommended(const LessonPage& page, const LessonChoice& choice, int index) 
   return FirstLessonOf(page) + index == choice.recommendedLesson;
 }
 
+// The second page holds lessons 60 on: it is there once the typist has
+// passed 60 and the course has them (a record may be ahead of a shorter
+// course put in place since).
+bool HasSecondPage(const LessonChoice& choice, int lessonNo) {
+  return lessonNo >= kSecondPage && choice.library.lessonCount >= kSecondPage;
+}
+
 void PaintBar(TextScreen& s, int index, uint8_t attr) {
   const int row = EntryRow(index);
   for (int col = EntryCol(index) - 1; col < EntryCol(index) - 1 + kBarWidth; ++col) {
@@ -106,7 +113,7 @@ void DrawLessonPage(platform::Platform& p, const LessonChoice& choice, int lesso
 bool ChooseLesson(platform::Platform& p, const LessonChoice& choice, uint8_t& lessonNo) {
   TextScreen& s = p.screen;
   LessonPage page;
-  page.pageCount = lessonNo <= kPerPage ? 1 : 2;
+  page.pageCount = HasSecondPage(choice, lessonNo) ? 2 : 1;
   DrawLessonPage(p, choice, lessonNo, page);
   page.barIndex = 0;
   auto bar = [&](bool on) {
@@ -185,7 +192,7 @@ bool ChooseLesson(platform::Platform& p, const LessonChoice& choice, uint8_t& le
         }
         break;
       case kCtrlPgDn:
-        if (page.pageStart < kSecondPage && page.pageStart + kPerPage <= lessonNo) turnPage(kSecondPage);
+        if (page.pageStart < kSecondPage && HasSecondPage(choice, lessonNo)) turnPage(kSecondPage);
         break;
       case kCtrlPgUp:
         if (page.pageStart >= kSecondPage) turnPage(1);

@@ -163,6 +163,22 @@ TEST_F(LessonChooserTest, APageKeyNeverLeavesTheBarBeyondTheLastLesson) {
   EXPECT_EQ(Choose(100), 101);
 }
 
+TEST_F(LessonChooserTest, ARecordAheadOfAShorterCourseHasNoSecondPage) {
+  // Lesson 66 reached, but the course now has 39 lessons: the page keys
+  // stay on page 1, and End and Enter choose its last lesson.
+  library.lessonCount = 39;
+  for (const uint8_t page : {uint8_t('+'), kCtrlPgDn}) {
+    if (page == '+') {
+      p.Press('+');
+    } else {
+      p.Extended(kCtrlPgDn);
+    }
+    p.Extended(kEnd).Press(13);
+    EXPECT_EQ(Choose(66), 39);
+    EXPECT_EQ(p.TextAt(66, 2, 12), " Stránka 1/1");
+  }
+}
+
 TEST_F(LessonChooserTest, EnterOnTheWayBackAndEscChooseNothing) {
   p.Press(13);
   EXPECT_EQ(Choose(30), -1);
