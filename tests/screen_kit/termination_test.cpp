@@ -137,6 +137,21 @@ TEST(Terminate, SecondScreenIsThePanelBetweenTwoFrames) {
   EXPECT_GT(written, 0);
 }
 
+// The panel presents the programs that come with the course: every one of
+// them, each on a line of its own, and inside the inner frame.
+TEST(Terminate, ThePanelNamesEveryCompanionProgram) {
+  platform::HeadlessPlatform p;
+  p.Press('a');
+  const auto run = RunTerminate(p, "Řádné ukončení programu");
+  ASSERT_TRUE(run.scriptExhausted);
+  std::string panel;
+  for (int row = 3; row <= 23; ++row) panel += p.TextAt(6, row, 71) + "\n";
+  for (const char* program : {"barvitko", "srovnej", "vx2patch", "vysledky"})
+    EXPECT_NE(panel.find(std::string("● ") + program + " "), std::string::npos) << program << "\n" << panel;
+  EXPECT_NE(panel.find("čtyři malé programy"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("Hodně úspěchů při psaní!"), std::string::npos) << panel;
+}
+
 TEST(Terminate, CtrlBackspaceAtEitherWaitEndsAtOnce) {
   for (int at = 0; at < 2; ++at) {
     platform::HeadlessPlatform p;
