@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +164,26 @@ void SharedDirectoryBuild::Undo() {
     RemovePrivate();
     (void)rmdir(path_.c_str());
   }
+}
+
+bool IsRegularHostFile(const std::string& hostPath) {
+  struct stat st{};
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string OwnProgramDirectory() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return std::string();
+  std::string dir(self, static_cast<size_t>(n));
+  dir.erase(dir.find_last_of('/') + 1);
+  return dir;
+}
+
+std::optional<gid_t> GroupNamed(const std::string& name) {
+  const struct group* g = ::getgrnam(name.c_str());
+  if (g == nullptr) return std::nullopt;
+  return g->gr_gid;
 }
 
 }  // namespace platform::dos

@@ -82,4 +82,12 @@ class SharedDirectoryBuild {
   std::vector<Published> published_;
 };
 
+// Whether hostPath (a Linux path) is a regular file, through a link too.
+bool IsRegularHostFile(const std::string& hostPath);
+// The folder of the running program's own file, ending in '/'; empty when
+// the system does not tell.
+std::string OwnProgramDirectory();
+// The group of that name; none when there is no such group.
+std::optional<gid_t> GroupNamed(const std::string& name);
+
 }  // namespace platform::dos

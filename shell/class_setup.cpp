@@ -1,9 +1,5 @@
 #include "shell/class_setup.h"
 
-#include <grp.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -30,11 +26,6 @@ constexpr const char* kIndexName = "Cvic_idx.VX2";
 // records hold the pupils' results and (barely hidden) passwords.
 constexpr mode_t kClassDirMode = 02770;
 constexpr mode_t kClassFileMode = 0660;
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // A step that failed, said in the message's words.
 struct SetupError {
@@ -173,18 +164,13 @@ void Usage(std::FILE* stream) {
 }  // namespace
 
 std::string InstalledCourseDir(const std::string& shareFromBin) {
-  auto holdsCourse = [](const std::string& dir) {
-    return !dir.empty() && IsRegularFile(dir + "/" + kCourseName) && IsRegularFile(dir + "/" + kKeyboardName);
-  };
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
-    std::string bin(self, static_cast<size_t>(n));
-    bin.erase(bin.find_last_of('/') + 1);
-    const std::string share = bin + shareFromBin;
-    if (holdsCourse(share)) return share;
-  }
-  return std::string();
+  const std::string bin = platform::dos::OwnProgramDirectory();
+  if (bin.empty()) return std::string();
+  const std::string share = bin + shareFromBin;
+  using platform::dos::IsRegularHostFile;
+  const bool holdsCourse =
+      IsRegularHostFile(share + "/" + kCourseName) && IsRegularHostFile(share + "/" + kKeyboardName);
+  return holdsCourse ? share : std::string();
 }
 
 std::optional<int> RunClassSetup(const std::vector<std::string>& args, const std::string& courseDir,
@@ -201,12 +187,11 @@ std::optional<int> RunClassSetup(const std::vector<std::string>& args, const std
   const std::string& dir = args[1];
   std::optional<gid_t> group;
   if (args.size() == 3) {
-    const struct group* g = ::getgrnam(args[2].c_str());
-    if (g == nullptr) {
+    group = platform::dos::GroupNamed(args[2]);
+    if (!group) {
       std::fprintf(err, "tutor: skupina %s neexistuje\n", args[2].c_str());
       return kSetupBadArguments;
     }
-    group = g->gr_gid;
   }
   if (courseDir.empty()) {
     std::fprintf(err, "tutor: nenašel jsem instalovaný kurs (%s a %s)\n", kCourseName, kKeyboardName);
