@@ -18,6 +18,7 @@
 #include "platform/cp852.h"
 #include "platform/helper_program.h"
 #include "tests/class_report/html_check.h"
+#include "tests/support/history_files.h"
 #include "tests/support/record_files.h"
 #include "tests/support/temp_dir.h"
 #include "utilities/vysledky/class_report.h"
@@ -188,6 +189,56 @@ TEST_F(ClassReport, PageIsValidHtmlWithEveryChartsAxesAndPoints) {
   // place each typist would take.
   EXPECT_EQ(Find(d, Find(d, 0, "table", "hall-list").at(0), "tr").size(), 16u);
   EXPECT_FALSE(Exists("HOF.VX2"));
+}
+
+// With histories: each pupil's weakest characters in words and on the
+// keyboard (its keys coloured by weakness), the attempts day by day, and
+// the pairs the class confuses most; a pupil without one shows none.
+TEST_F(ClassReport, HistoriesShowTheWeakestCharactersTheDaysAndTheClassConfusions) {
+  WriteClass();
+  WriteRaw("Pisar_A.hist", HistoryOf({FMistypedAsJ(30, 150), FMistypedAsJ(30, 170), FMistypedAsJ(31, 200)}));
+  WriteRaw("Pisar_C.hist", HistoryOf({FMistypedAsJ(31, 100)}));
+  int code = 0;
+  const std::string page = RunHtml({}, code);
+  const HtmlDocument d = ParseHtml(page);
+  for (const std::string& problem : d.problems) ADD_FAILURE() << problem;
+  std::map<std::string, int> pupils;
+  for (const int pupil : Find(d, 0, "section", "pupil")) {
+    const std::string& id = d.elements[pupil].attributes.at("id");
+    pupils[id.substr(id.size() - 1)] = pupil;
+  }
+  const int eva = pupils.at("A");
+  ASSERT_EQ(Find(d, eva, "p", "weakest").size(), 1u);
+  EXPECT_EQ(TextOf(d, Find(d, eva, "p", "weakest")[0]),
+            "Nejslabší znaky: f (místo j 3×), k (místo l 1×), d, j");
+  // The key of f is the reddest, a key nobody typed stays grey.
+  std::map<std::string, std::string> fill;
+  for (const int key : Find(d, Find(d, eva, "svg", "keys").at(0), "rect", "key"))
+    fill[d.elements[key].attributes.at("data-key")] = d.elements[key].attributes.at("fill");
+  EXPECT_EQ(fill.size(), 47u);
+  EXPECT_EQ(fill.at("f"), "#ff3737");
+  EXPECT_EQ(fill.at("q"), "#f4f4f4");
+  EXPECT_NE(fill.at("k"), "#ffffff");
+  EXPECT_EQ(fill.at("j"), "#ffffff");
+  // Two days: the 30th with two attempts at 160 on average.
+  const std::vector<int> days = Find(d, Find(d, eva, "table", "days").at(0), "tr");
+  ASSERT_EQ(days.size(), 3u);
+  EXPECT_EQ(TextOf(d, days[1]), "2026-12-3021602.50");
+  EXPECT_EQ(TextOf(d, days[2]), "2026-12-3112002.50");
+  // No history, no history part.
+  EXPECT_TRUE(Find(d, pupils.at("F"), "div", "history").empty());
+  // The class: f for j by both pupils, 3 + 3 + 3 + 3 times.
+  const std::vector<int> confused = Find(d, Find(d, 0, "table", "confused").at(0), "tr");
+  ASSERT_EQ(confused.size(), 3u);
+  EXPECT_EQ(TextOf(d, confused[1]), "fj122");
+  EXPECT_EQ(TextOf(d, confused[2]), "kl42");
+
+  // A class without histories shows neither.
+  std::filesystem::remove("Pisar_A.hist");
+  std::filesystem::remove("Pisar_C.hist");
+  const std::string plain = RunHtml({}, code);
+  EXPECT_EQ(plain.find("Nejslabší znaky"), std::string::npos);
+  EXPECT_EQ(plain.find("Nejčastější záměny"), std::string::npos);
 }
 
 // Files the class shares that are links (a pupil's, aimed at a file only

@@ -12,7 +12,7 @@ const std::set<std::string> kKnown = {
     "html", "head", "meta", "title", "style", "body", "header", "main", "section", "h1", "h2", "h3", "p", "code",
     "div", "ul", "li", "table", "thead", "tbody", "tr", "th", "td", "button", "a", "script",
     // inline SVG
-    "svg", "text", "line", "polyline", "circle", "title"};
+    "svg", "text", "line", "polyline", "circle", "rect", "title"};
 // Elements whose content is raw text up to their end tag.
 const std::set<std::string> kRawText = {"style", "script"};
 const std::set<std::string> kEntities = {"amp", "lt", "gt", "quot", "#39"};

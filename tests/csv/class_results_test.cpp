@@ -15,6 +15,7 @@
 #include "course_data/typist_record.h"
 #include "evaluation/ranking.h"
 #include "platform/cp852.h"
+#include "tests/support/history_files.h"
 #include "tests/support/record_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,13 +70,14 @@ TEST_F(ClassResults, RowsPerLessonAndTotalsMatchTheRanking) {
   WriteClass();
   const std::vector<std::string> rows = SplitRows(Table());
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0], "písař,jméno,řádek,lekce,rychlost,chyby %,variace,pokusy,body");
+  EXPECT_EQ(rows[0], "písař,jméno,řádek,lekce,rychlost,chyby %,variace,pokusy,body,slabý znak 1,záměna 1,"
+            "slabý znak 2,záměna 2,slabý znak 3,záměna 3,slabý znak 4,záměna 4,slabý znak 5,záměna 5");
 
   // Eva's lessons exactly as stored, with the points of each.
-  EXPECT_EQ(rows[1], "A,Eva,lekce,1,200,0.50,0.38,1,140");
-  EXPECT_EQ(rows[2], "A,Eva,lekce,2,200,0.50,0.38,3,47");
-  EXPECT_EQ(rows[3], "A,Eva,lekce,3,1234,1.00,0.25,2,25");
-  EXPECT_EQ(rows[4], "A,Eva,celkem,3,,,,6,212");
+  EXPECT_EQ(rows[1], "A,Eva,lekce,1,200,0.50,0.38,1,140,,,,,,,,,,");
+  EXPECT_EQ(rows[2], "A,Eva,lekce,2,200,0.50,0.38,3,47,,,,,,,,,,");
+  EXPECT_EQ(rows[3], "A,Eva,lekce,3,1234,1.00,0.25,2,25,,,,,,,,,,");
+  EXPECT_EQ(rows[4], "A,Eva,celkem,3,,,,6,212,,,,,,,,,,");
   // A name with a comma and quotes is one quoted field; one that starts
   // like a formula stays text.
   EXPECT_EQ(rows[5].rfind("C,\"Ša, \"\"Jo\"\"\",lekce,1,100,0.00,0.38,1,105", 0), 0u) << rows[5];
@@ -88,9 +90,10 @@ TEST_F(ClassResults, RowsPerLessonAndTotalsMatchTheRanking) {
   for (size_t i = 1; i < rows.size(); ++i) {
     const char slot = rows[i][0];
     const std::vector<std::string> f = Fields(rows[i]);
-    const int64_t points = std::stoll(f.back());
-    const std::string kind = f[f.size() - 7];
-    const int64_t lesson = std::stoll(f[f.size() - 6]);
+    // Counted from the end, past the ten columns of the history.
+    const int64_t points = std::stoll(f[f.size() - 11]);
+    const std::string kind = f[f.size() - 17];
+    const int64_t lesson = std::stoll(f[f.size() - 16]);
     if (kind == "lekce") summed[slot] += points;
     if (kind == "celkem") totals[slot] = points, lessonsPassed[slot] = lesson;
   }
@@ -101,6 +104,31 @@ TEST_F(ClassResults, RowsPerLessonAndTotalsMatchTheRanking) {
   ASSERT_EQ(ranking.lessonsCompared, 3);
   ASSERT_EQ(ranking.entries.size(), 3u);  // Jan is two lessons behind
   for (const evaluation::RankingEntry& entry : ranking.entries) EXPECT_EQ(entry.points, totals[entry.slot]) << entry.slot;
+}
+
+// The total row names the five weakest characters of the history, each
+// with the key hit instead most often; a damaged history is left out with
+// a note, and a typist without one keeps the columns empty.
+TEST_F(ClassResults, TheHistoryNamesTheWeakestCharactersOnTheTotalRow) {
+  WriteClass();
+  WriteRaw("Pisar_A.hist", HistoryOf({FMistypedAsJ(30, 150), FMistypedAsJ(31, 160)}));
+  WriteRaw("Pisar_C.hist", "poškozeno\n");
+  for (const vysledky::CsvForm& form : {vysledky::kScriptCsv, vysledky::kSpreadsheetCsv}) {
+    std::vector<vysledky::ReadFailure> failures;
+    std::vector<std::string> notes;
+    const std::vector<std::string> rows = SplitRows(vysledky::ClassTable(failures, form, &notes));
+    const std::string s(1, form.separator);
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(notes, std::vector<std::string>{"Pisar_C.hist: poškozená historie (řádek 1), vynechána"});
+    // f: twice the average time and 7.5 % errors; k: a tenth wrong; then
+    // d and j, even; the space is no weak spot to name.
+    EXPECT_EQ(rows[4], "A" + s + "Eva" + s + "celkem" + s + "3" + s + s + s + s + "6" + s + "212" + s + "f" + s + "j" +
+                           s + "k" + s + "l" + s + "d" + s + s + "j" + s + s + s);
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 10), std::string(10, form.separator));
+    for (const std::string& row : rows) {
+      if (row.rfind("C" + s, 0) == 0) EXPECT_EQ(row.substr(row.size() - 10), std::string(10, form.separator)) << row;
+    }
+  }
 }
 
 TEST_F(ClassResults, DamagedAndUnreadableRecords) {
@@ -116,9 +144,9 @@ TEST_F(ClassResults, DamagedAndUnreadableRecords) {
   std::vector<vysledky::ReadFailure> failures;
   const std::vector<std::string> rows = SplitRows(vysledky::ClassTable(failures, vysledky::kScriptCsv));
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[1], "B,Ola,lekce,1,200,,0.38,1,210");
-  EXPECT_EQ(rows[2], "B,Ola,celkem,1,,,,1,210");
-  EXPECT_EQ(rows[3], "E,,celkem,0,,,,0,0");
+  EXPECT_EQ(rows[1], "B,Ola,lekce,1,200,,0.38,1,210,,,,,,,,,,");
+  EXPECT_EQ(rows[2], "B,Ola,celkem,1,,,,1,210,,,,,,,,,,");
+  EXPECT_EQ(rows[3], "E,,celkem,0,,,,0,0,,,,,,,,,,");
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0].fileName, "Pisar_D.VX2");
   EXPECT_EQ(failures[0].code, 5);
@@ -183,9 +211,9 @@ TEST_F(ClassResults, TheDefaultFormIsWhatACzechSpreadsheetOpens) {
            "with open('trida.csv', newline='', encoding='utf-8-sig') as f:\n"
            "    rows = list(csv.reader(f, delimiter=';'))\n"
            "assert rows[0] == ['písař', 'jméno', 'řádek', 'lekce', 'rychlost', 'chyby %', 'variace', 'pokusy', "
-           "'body'], rows[0]\n"
+           "'body'] + [n for i in range(1, 6) for n in ('slabý znak %d' % i, 'záměna %d' % i)], rows[0]\n"
            "for r in rows[1:]:\n"
-           "    assert len(r) == 9, r\n"
+           "    assert len(r) == 19, r\n"
            "    cells = [r[0], r[1], r[2], int(r[3])]\n"
            "    cells += [float(x.replace(',', '.')) if x else None for x in r[4:7]] + [int(r[7]), int(r[8])]\n"
            "    print('|'.join('' if c is None else str(c) for c in cells))\n");

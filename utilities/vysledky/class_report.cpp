@@ -117,8 +117,13 @@ ClassReport ReadClass(const std::string& dataDir, const course_data::HallOfFameL
   const Course course = ReadCourse(dataDir);
   report.lessonCount = course.lessonCount;
   report.courseNote = course.note;
-  for (const ClassRecord& record : ReadClassRecords(dataDir, report.failures))
+  std::vector<const PupilHistory*> histories;
+  for (const ClassRecord& record : ReadClassRecords(dataDir, report.failures)) {
     report.pupils.push_back(Pupil(record, course, hall, today));
+    report.pupils.back().history = ReadPupilHistory(dataDir, record.slot);
+  }
+  for (const PupilReport& p : report.pupils) histories.push_back(&p.history);
+  report.confused = ClassConfusions(histories);
   // The ranking's order: more points first, equal points in slot order.
   std::stable_sort(report.pupils.begin(), report.pupils.end(),
                    [](const PupilReport& a, const PupilReport& b) { return a.points > b.points; });

@@ -13,6 +13,7 @@
 #include "course_data/lesson_results.h"
 #include "course_data/stable_standings.h"
 #include "utilities/vysledky/class_records.h"
+#include "utilities/vysledky/pupil_history.h"
 
 namespace vysledky {
 
@@ -28,6 +29,7 @@ struct PupilReport {
   std::vector<course_data::PassedLesson> lessons;
   // The limits of each lesson in lessons (empty when the course is unknown).
   std::vector<course_data::LessonLimitValues> limits;
+  PupilHistory history;  // from "Pisar_X.hist", when there is one
 };
 
 struct ClassReport {
@@ -38,6 +40,7 @@ struct ClassReport {
   std::string courseNote;  // UTF-8: why the limits and estimates are missing
   std::vector<PupilReport> pupils;  // the ranking's order: points, then slot
   std::vector<ReadFailure> failures;
+  std::vector<ConfusedPair> confused;  // the class's histories together
 };
 
 struct Report {

@@ -48,7 +48,9 @@ void Help(std::FILE* out) {
       "\n"
       "Vypíše výsledky třídy jako CSV (UTF-8, první řádek záhlaví): za každého písaře\n"
       "jeden řádek \"lekce\" za každou splněnou lekci a jeden řádek \"celkem\" s body,\n"
-      "jak je počítá pořadí po lekci. Bez adresáře platí aktuální adresář.\n"
+      "jak je počítá pořadí po lekci, a z historie písaře (Pisar_X.hist) pěti\n"
+      "nejslabšími znaky a klávesou, kterou místo každého nejčastěji stiskl.\n"
+      "Bez adresáře platí aktuální adresář.\n"
       "Oddělovač je středník a desetinná čárka, se značkou BOM, jak soubor otevře\n"
       "česká tabulková aplikace dvojklikem; --carky dá čárky a desetinné tečky\n"
       "bez BOM (pro skripty). PDF vytiskne Chromium bez okna (chromium v PATH,\n"
@@ -63,7 +65,12 @@ void Help(std::FILE* out) {
 }  // namespace
 
 std::string HeaderRow(const CsvForm& form) {
-  return Row({"písař", "jméno", "řádek", "lekce", "rychlost", "chyby %", "variace", "pokusy", "body"}, form);
+  std::vector<std::string> names = {"písař", "jméno", "řádek", "lekce", "rychlost", "chyby %", "variace", "pokusy", "body"};
+  for (int i = 1; i <= kWeakestShown; ++i) {
+    names.push_back("slabý znak " + std::to_string(i));
+    names.push_back("záměna " + std::to_string(i));
+  }
+  return Row(names, form);
 }
 
 std::string CsvField(std::string_view utf8, const CsvForm& form) {
@@ -79,7 +86,10 @@ std::string CsvField(std::string_view utf8, const CsvForm& form) {
   return quoted += '"';
 }
 
-std::string RecordRows(char slot, const std::vector<std::string>& lines, const CsvForm& form) {
+std::string RecordRows(char slot, const std::vector<std::string>& lines, const CsvForm& form,
+                       const PupilHistory* history) {
+  // The lesson rows leave the history's columns empty.
+  const std::vector<std::string> noWeakness(2 * kWeakestShown);
   const std::string letter(1, slot);
   const std::string name = CsvField(platform::ToUtf8(course_data::RecordName(lines, true)), form);
   const int lessons = course_data::CompletedLessons(lines);
@@ -90,22 +100,32 @@ std::string RecordRows(char slot, const std::vector<std::string>& lines, const C
     const course_data::LessonBlock block = course_data::BlockAt(lines, first);
     const int tries = course_data::ReadLessonValues(block).attempts;
     attempts += tries;
-    rows += Row({letter, name, "lekce", std::to_string(lesson), StoredNumber(block.speedLine, form),
+    std::vector<std::string> fields = {letter, name, "lekce", std::to_string(lesson), StoredNumber(block.speedLine, form),
                  StoredNumber(block.errorLine, form), StoredNumber(block.variationLine, form),
-                 std::to_string(tries), std::to_string(course_data::LessonPoints(block))},
-                form);
+                 std::to_string(tries), std::to_string(course_data::LessonPoints(block))};
+    fields.insert(fields.end(), noWeakness.begin(), noWeakness.end());
+    rows += Row(fields, form);
   }
-  rows += Row({letter, name, "celkem", std::to_string(lessons), "", "", "", std::to_string(attempts),
-               std::to_string(course_data::PointsOfLessons(lines, lessons))},
-              form);
+  std::vector<std::string> total = {letter, name, "celkem", std::to_string(lessons), "", "", "", std::to_string(attempts),
+               std::to_string(course_data::PointsOfLessons(lines, lessons))};
+  for (size_t i = 0; i < static_cast<size_t>(kWeakestShown); ++i) {
+    const bool known = history != nullptr && i < history->weakest.size();
+    const course_data::CharWeakness* w = known ? &history->weakest[i] : nullptr;
+    total.push_back(w != nullptr ? CsvField(CharName(w->code), form) : "");
+    total.push_back(w != nullptr && !w->instead.empty() ? CsvField(CharName(w->instead.front().key), form) : "");
+  }
+  rows += Row(total, form);
   return rows;
 }
 
-std::string ClassTable(std::vector<ReadFailure>& failures, const CsvForm& form) {
+std::string ClassTable(std::vector<ReadFailure>& failures, const CsvForm& form, std::vector<std::string>* notes) {
   std::string table = form.byteOrderMark ? "\xEF\xBB\xBF" : "";
   table += HeaderRow(form);
-  for (const ClassRecord& record : ReadClassRecords("", failures))
-    table += RecordRows(record.slot, record.lines, form);
+  for (const ClassRecord& record : ReadClassRecords("", failures)) {
+    const PupilHistory history = ReadPupilHistory("", record.slot);
+    if (!history.note.empty() && notes != nullptr) notes->push_back(history.note);
+    table += RecordRows(record.slot, record.lines, form, &history);
+  }
   return table;
 }
 
@@ -117,9 +137,11 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   std::optional<platform::dos::SavedDirectory> start;
   if (const std::optional<int> code = EnterDirectoryArgument(rest, Help, out, err, start)) return *code;
   std::vector<ReadFailure> failures;
-  const std::string table = ClassTable(failures, commas ? kScriptCsv : kSpreadsheetCsv);
+  std::vector<std::string> notes;
+  const std::string table = ClassTable(failures, commas ? kScriptCsv : kSpreadsheetCsv, &notes);
   (void)start->TryReturn();
   const bool written = std::fwrite(table.data(), 1, table.size(), out) == table.size() && std::fflush(out) == 0;
+  for (const std::string& note : notes) std::fprintf(err, "vysledky: %s\n", note.c_str());
   for (const ReadFailure& f : failures) std::fprintf(err, "vysledky: %s: %s\n", f.fileName.c_str(), f.report.c_str());
   if (!written) throw platform::RunError(101, "Write CSV");
   return failures.empty() ? kExitDone : failures.front().code;

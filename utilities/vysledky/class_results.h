@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "utilities/vysledky/class_records.h"
+#include "utilities/vysledky/pupil_history.h"
 
 namespace vysledky {
 
@@ -30,8 +31,9 @@ struct CsvForm {
 inline constexpr CsvForm kSpreadsheetCsv{';', ',', true};
 inline constexpr CsvForm kScriptCsv{',', '.', false};  // vysledky --carky
 
-// "písař,jméno,řádek,lekce,rychlost,chyby %,variace,pokusy,body" (with the
-// form's separator) and CR LF.
+// "písař,jméno,řádek,lekce,rychlost,chyby %,variace,pokusy,body", then
+// "slabý znak 1,záměna 1" .. "slabý znak 5,záměna 5" (with the form's
+// separator) and CR LF.
 std::string HeaderRow(const CsvForm& form);
 
 // One field: text in double quotes when it holds the separator, a quote or
@@ -42,15 +44,19 @@ std::string CsvField(std::string_view utf8, const CsvForm& form);
 // The rows of one record (its lines as course_data::ReadRecordLines gives
 // them): a "lekce" row per complete lesson block, then a "celkem" row whose
 // lesson column is the lessons passed, whose attempts are summed and whose
-// points are the ranking's.
-std::string RecordRows(char slot, const std::vector<std::string>& lines, const CsvForm& form);
+// points are the ranking's; with a history, the total row also names the
+// five weakest characters, each with the key most often hit instead.
+std::string RecordRows(char slot, const std::vector<std::string>& lines, const CsvForm& form,
+                       const PupilHistory* history = nullptr);
 
 // The whole table for the current directory, after the byte order mark
 // when the form has one. Missing slots are skipped; a
 // record another process is writing is waited for a moment; one that still
 // cannot be read is named in failures ("Pisar_C.VX2: ..." with its error
 // number) and left out.
-std::string ClassTable(std::vector<ReadFailure>& failures, const CsvForm& form);
+// A history file that cannot be used is left out with a line in notes.
+std::string ClassTable(std::vector<ReadFailure>& failures, const CsvForm& form,
+                       std::vector<std::string>* notes = nullptr);
 
 // vysledky [--carky] [adresář]: the table on out, messages on err; the
 // exit code.

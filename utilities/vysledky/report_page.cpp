@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/cp852.h"
+#include "utilities/vysledky/pupil_history.h"
 
 namespace vysledky {
 namespace {
@@ -92,6 +93,9 @@ svg .grid { stroke: #ddd; stroke-width: 0.5; }
 svg .limit { fill: none; stroke: #c00; stroke-width: 1; stroke-dasharray: 4 3; }
 svg .point { fill: #1f5fa8; }
 svg .point.over { fill: #c00; }
+svg.keys { width: 120mm; height: auto; }
+svg.keys rect { stroke: #888; stroke-width: 0.5; }
+svg.keys text { font-size: 8px; text-anchor: middle; }
 @media print {
   body { max-width: none; }
   th button { cursor: default; }
@@ -137,6 +141,94 @@ std::string Head(const std::vector<std::string>& columns) {
   return head + "</tr></thead>";
 }
 
+// The Czech keyboard's four rows of characters, as its keys lie.
+const char* const kKeyRows[] = {";+ěščřžýáíé=´", "qwertzuiopú)", "asdfghjklů§¨", "yxcvbnm,.-"};
+// What a character shares a key with: capitals and digits are typed on
+// the key of the small letter or mark.
+const char* const kShifted[][2] = {{"1", "+"}, {"2", "ě"}, {"3", "š"}, {"4", "č"}, {"5", "ř"}, {"6", "ž"},
+                                   {"7", "ý"}, {"8", "á"}, {"9", "í"}, {"0", "é"}, {"Ě", "ě"}, {"Š", "š"},
+                                   {"Č", "č"}, {"Ř", "ř"}, {"Ž", "ž"}, {"Ý", "ý"}, {"Á", "á"}, {"Í", "í"},
+                                   {"É", "é"}, {"Ú", "ú"}, {"Ů", "ů"}, {"%", "="}, {"?", ","}, {":", "."},
+                                   {"_", "-"}, {"\"", "ů"}, {"!", "§"}, {"/", "ú"}, {"(", ")"}};
+
+std::string KeyOf(std::string ch) {
+  if (ch.size() == 1 && ch[0] >= 'A' && ch[0] <= 'Z') return std::string(1, static_cast<char>(ch[0] - 'A' + 'a'));
+  for (const auto& pair : kShifted)
+    if (ch == pair[0]) return pair[1];
+  return ch;
+}
+
+// The keys coloured by the weakest character typed on each: white for an
+// average character (score 1 or below), deep red from score 3.
+std::string KeyboardHeatMap(const std::vector<course_data::CharWeakness>& weakest) {
+  constexpr double kKey = 20, kGap = 2;
+  std::string s = "<svg class=\"keys\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                  Num(14 * (kKey + kGap) + 10) + " " + Num(4 * (kKey + kGap) + 2) +
+                  "\" role=\"img\" aria-label=\"Slabá místa na klávesnici\">";
+  for (int row = 0; row < 4; ++row) {
+    const std::string keys = kKeyRows[row];
+    size_t at = 0;
+    for (int col = 0; at < keys.size(); ++col) {
+      const size_t start = at;
+      (void)platform::DecodeUtf8(keys, at);
+      const std::string key = keys.substr(start, at - start);
+      const course_data::CharWeakness* worst = nullptr;
+      for (const course_data::CharWeakness& w : weakest)
+        if (KeyOf(platform::ToUtf8(std::string(1, static_cast<char>(w.code)))) == key &&
+            (worst == nullptr || w.score > worst->score))
+          worst = &w;
+      const double heat = worst == nullptr ? 0 : std::clamp((worst->score - 1) / 2, 0.0, 1.0);
+      const int gb = static_cast<int>(std::lround(255 - 200 * heat));
+      char fill[16];
+      std::snprintf(fill, sizeof fill, "#ff%02x%02x", gb, gb);
+      const double x = 1 + col * (kKey + kGap) + row * (kKey / 3), y = 1 + row * (kKey + kGap);
+      s += "<rect class=\"key\" data-key=\"" + HtmlText(key) + "\" x=\"" + Num(x) + "\" y=\"" + Num(y) +
+           "\" width=\"" + Num(kKey) + "\" height=\"" + Num(kKey) + "\" rx=\"2\" fill=\"" +
+           (worst == nullptr ? std::string("#f4f4f4") : std::string(fill)) + "\">";
+      if (worst != nullptr)
+        s += "<title>" + HtmlText(WeaknessText(*worst)) + ": " + Fixed(worst->msPerKeystroke, 0) + " ms na úhoz, " +
+             std::to_string(worst->errors) + " chyb z " + std::to_string(worst->hits) + "</title>";
+      s += "</rect><text x=\"" + Num(x + kKey / 2) + "\" y=\"" + Num(y + kKey / 2 + 3) + "\">" + HtmlText(key) +
+           "</text>";
+    }
+  }
+  return s + "</svg>";
+}
+
+// The pupil's history: the weakest characters on the keyboard and in
+// words, and the attempts day by day.
+std::string HistoryPart(const PupilHistory& h) {
+  if (!h.note.empty()) return "<p class=\"note\">" + HtmlText(h.note) + "</p>\n";
+  if (!h.present) return "";
+  std::string s = "<div class=\"history\">\n";
+  if (!h.weakest.empty()) {
+    s += "<p class=\"weakest\">Nejslabší znaky: ";
+    for (size_t i = 0; i < h.weakest.size() && i < static_cast<size_t>(kWeakestShown); ++i)
+      s += (i > 0 ? ", " : "") + HtmlText(WeaknessText(h.weakest[i]));
+    s += "</p>\n" + KeyboardHeatMap(h.weakest) + "\n";
+  }
+  s += "<table class=\"sortable days\">" + Head({"Den", "Pokusů", "Rychlost", "Chyby %"}) + "<tbody>\n";
+  for (const DayProgress& d : h.days)
+    s += "<tr>" + Cell(d.date, d.date, false) + Cell(std::to_string(d.attempts), std::to_string(d.attempts), true) +
+         Cell(Fixed(d.speed, 0), Fixed(d.speed, 1), true) + Cell(Fixed(d.errorPct, 2), Fixed(d.errorPct, 2), true) +
+         "</tr>\n";
+  return s + "</tbody></table>\n</div>\n";
+}
+
+// The pairs the class confuses most, from every history of the class.
+std::string ConfusionsPart(const ClassReport& c) {
+  if (c.confused.empty()) return "";
+  std::string s = "<h3>Nejčastější záměny ve třídě</h3>\n<table class=\"sortable confused\">" +
+                  Head({"Znak", "Stisknuto místo něj", "Kolikrát", "Písařů"}) + "<tbody>\n";
+  for (size_t i = 0; i < c.confused.size() && i < 10; ++i) {
+    const ConfusedPair& p = c.confused[i];
+    s += "<tr>" + Cell(CharName(p.wanted), CharName(p.wanted), false) + Cell(CharName(p.typed), CharName(p.typed), false) +
+         Cell(std::to_string(p.count), std::to_string(p.count), true) +
+         Cell(std::to_string(p.pupils), std::to_string(p.pupils), true) + "</tr>\n";
+  }
+  return s + "</tbody></table>\n";
+}
+
 std::string SlotName(const PupilReport& p) { return std::string(1, p.slot) + " – " + p.name; }
 
 std::string PupilId(size_t classIndex, char slot) {
@@ -170,8 +262,10 @@ std::string ClassSection(const ClassReport& c, size_t index) {
          Cell(std::to_string(p.points), std::to_string(p.points), true) + "</tr>\n";
   }
   s += "</tbody></table>\n";
+  s += ConfusionsPart(c);
   for (const PupilReport& p : c.pupils) {
     s += "<section class=\"pupil\" id=\"" + PupilId(index, p.slot) + "\">\n<h3>" + HtmlText(SlotName(p)) + "</h3>\n";
+    s += HistoryPart(p.history);
     if (p.lessons.empty()) {
       s += "<p>Zatím žádná splněná lekce.</p>\n</section>\n";
       continue;
