@@ -98,8 +98,15 @@ TEST_F(ClassReport, FiguresMatchTheRankingAndTheCsv) {
     const std::string row = csv.substr(from, end - from);
     const size_t kind = row.find(",celkem,");
     if (kind == std::string::npos) continue;
-    const std::string rest = row.substr(kind + 8);
-    csvTotals[row[0]] = {std::stoi(rest), std::stoll(rest.substr(rest.rfind(',') + 1))};
+    // lessons,speed,errors,variation,attempts,points, then the history's ten
+    std::vector<std::string> f;
+    for (size_t at = kind + 8, comma;; at = comma + 1) {
+      comma = row.find(',', at);
+      f.push_back(row.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      if (comma == std::string::npos) break;
+    }
+    ASSERT_EQ(f.size(), 16u) << row;
+    csvTotals[row[0]] = {std::stoi(f[0]), std::stoll(f[5])};
   }
 
   ASSERT_EQ(c.pupils.size(), 4u);
@@ -210,13 +217,13 @@ TEST_F(ClassReport, HistoriesShowTheWeakestCharactersTheDaysAndTheClassConfusion
   const int eva = pupils.at("A");
   ASSERT_EQ(Find(d, eva, "p", "weakest").size(), 1u);
   EXPECT_EQ(TextOf(d, Find(d, eva, "p", "weakest")[0]),
-            "Nejslabší znaky: f (místo j 3×), k (místo l 1×), d, j");
+            "Nejslabší znaky: f (místo j 9×), k (místo l 3×), d, j");
   // The key of f is the reddest, a key nobody typed stays grey.
   std::map<std::string, std::string> fill;
   for (const int key : Find(d, Find(d, eva, "svg", "keys").at(0), "rect", "key"))
     fill[d.elements[key].attributes.at("data-key")] = d.elements[key].attributes.at("fill");
   EXPECT_EQ(fill.size(), 47u);
-  EXPECT_EQ(fill.at("f"), "#ff3737");
+  EXPECT_EQ(fill.at("f"), "#ff8b8b");  // score 2.16: 400 ms against 283, 7.5 % errors
   EXPECT_EQ(fill.at("q"), "#f4f4f4");
   EXPECT_NE(fill.at("k"), "#ffffff");
   EXPECT_EQ(fill.at("j"), "#ffffff");

@@ -126,7 +126,8 @@ TEST_F(ClassResults, TheHistoryNamesTheWeakestCharactersOnTheTotalRow) {
                            s + "k" + s + "l" + s + "d" + s + s + "j" + s + s + s);
     EXPECT_EQ(rows[1].substr(rows[1].size() - 10), std::string(10, form.separator));
     for (const std::string& row : rows) {
-      if (row.rfind("C" + s, 0) == 0) EXPECT_EQ(row.substr(row.size() - 10), std::string(10, form.separator)) << row;
+      if (row.rfind("C" + s, 0) != 0) continue;
+      EXPECT_EQ(row.substr(row.size() - 10), std::string(10, form.separator)) << row;
     }
   }
 }
