@@ -115,7 +115,7 @@ class XtermTest : public TempDirTest {
   std::map<uint32_t, int> WaitForCells(int row, int first, int last,
                                        const std::function<bool(const std::map<uint32_t, int>&)>& ok) {
     std::map<uint32_t, int> seen;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       if (const std::optional<Shot> shot = Screenshot(display_, window_)) {
         seen = CellColours(*shot, row, first, last);
@@ -159,7 +159,7 @@ TEST_F(XtermTest, ShowsTheConfiguredColoursAndGivesThePaletteBack) {
   xterm_ = Spawn({"xterm", "-display", display_, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono:antialias=false",
                   "-fs", "10", "-u8", "-e", "sh", "-c", script});
   unsetenv("LC_ALL");
-  for (int i = 0; i < 100 && window_.empty(); ++i) {
+  for (int i = 0; i < 300 && window_.empty(); ++i) {  // up to 30 s on a loaded machine
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     window_ = ReadFileBytes("window");
     while (!window_.empty() && window_.back() == '\n') window_.pop_back();

@@ -78,14 +78,12 @@ class LayoutTerminalTest : public TempDirTest {
     const course_data::CharTable& table = course_data::BuiltInCharTable();
     for (const std::string& line : kLines) {
       for (char ch : Cp(line)) {
-        // As bytes: tmux would take a ; for the end of its command.
+        // As bytes (tmux would take a ; for the end of its command), all of
+        // one character in one write: a UTF-8 sequence split over two tmux
+        // commands can arrive after the decoder's wait for its rest.
         const std::string sent = usKeyboard ? layout_test::UsKeysFor(table, static_cast<uint8_t>(ch))
                                             : platform::ToUtf8(std::string(1, ch));
-        for (char b : sent) {
-          char hex[4];
-          std::snprintf(hex, sizeof hex, "%02x", static_cast<uint8_t>(b));
-          tmux.Cmd(std::string("send-keys -H ") + hex);
-        }
+        tmux.Burst(sent);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
       }
       tmux.Type("\r", 120);
