@@ -108,7 +108,10 @@ std::string HistoryDrill(const std::vector<course_data::CharWeakness>& weakest,
       const std::string pairs[] = {{a, a, a}, {b, b, b}, {a, b, a}, {b, a, b}};
       size_t i = 0;
       drill += FillLine([&] { return pairs[i++ % 4]; }, 64) + "\r\n";
-      other = WordsWith(words, confusion);
+      // Words of the confusion alone, so that each pair of words differs.
+      for (const std::string& word : WordsWith(words, confusion))
+        if (word.find(a) == std::string::npos) other.push_back(word);
+      if (other.empty()) other = WordsWith(words, confusion);
     }
     // Words of the character, each followed by one of its confusion.
     const std::string alone(3, a);

@@ -23,7 +23,7 @@ constexpr std::string_view kTimes = "×";
 const char kNotes[] =
     "# Vortaxa II: historie písaře, jeden řádek na dokončený pokus (nejvýše 500), pole oddělená tabulátorem:\n"
     "# datum a čas, druh (D další lekce, O zvolená, S slabá místa, T vlastní text), lekce, výsledek,\n"
-    "# rychlost (úhozů za minutu), chyby (%), rozptyl (%), a pak pro každý napsaný znak:\n"
+    "# rychlost (úhozů za minutu), chyby (%), variace (%), a pak pro každý napsaný znak:\n"
     "# znak (␣ je mezera), zásahy, ms na úhoz, chyby a klávesy stisknuté místo něj (klávesa×počet).\n";
 
 std::string Pad2(int n) {

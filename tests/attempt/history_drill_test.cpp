@@ -61,9 +61,9 @@ TEST_F(HistoryDrillTest, TheWeakestTaughtCharactersBesideTheirConfusions) {
   ExpectOnlyTaught(drill, 1);
   const std::string pairs = "fff jjj fjf jfj fff jjj fjf jfj fff jjj fjf jfj fff jjj fjf jfj fff";
   EXPECT_EQ(drill.substr(0, pairs.size() + 2), pairs + "\r\n");
-  // Then words with f, each followed by one with j; then k, alone; d and
+  // Then words with f, each followed by one with j and no f; then k; d and
   // j are even and stay out.
-  EXPECT_EQ(drill.substr(pairs.size() + 2, 24), "fff jjj fjf fjf fjd fjd ");
+  EXPECT_EQ(drill.substr(pairs.size() + 2, 24), "fff jjj fjf kdj fjd jjj ");
   EXPECT_NE(drill.find("\r\nkdj kdj kdj"), std::string::npos) << drill;
   EXPECT_EQ(drill.find("ddd"), std::string::npos);
   size_t lines = 0;
