@@ -81,9 +81,10 @@ class Tmux {
     keys.insert(keys.begin(), "send-keys");
     Tm(keys);
   }
-  // Waits (a few seconds at most) until the pane shows text.
+  // Waits until the pane shows text: 15 s at most, which only a failing
+  // test or a machine under heavy load (the sanitizer run) waits out.
   bool WaitFor(const std::string& text, bool colours = false) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (std::chrono::steady_clock::now() < deadline) {
       if (Screen(colours).find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

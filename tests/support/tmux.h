@@ -75,7 +75,7 @@ class TmuxSession {
   }
 
   // Polls the pane until it shows text; a few seconds at most.
-  bool WaitFor(const std::string& text, int ms = 5000) const {
+  bool WaitFor(const std::string& text, int ms = 15000) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
       if (Pane().find(text) != std::string::npos) return true;
