@@ -74,7 +74,8 @@ class TmuxSession {
     return v;
   }
 
-  // Polls the pane until it shows text; a few seconds at most.
+  // Polls the pane until it shows text; 15 s at most unless told, which
+  // only a failing test or a heavily loaded machine waits out.
   bool WaitFor(const std::string& text, int ms = 15000) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
