@@ -26,13 +26,15 @@ namespace {
 
 bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
-pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1) {
+// errPath: where the program's errors go (else nowhere).
+pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1, const char* errPath = nullptr) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
-    dup2(null, 2);
+    const int err = errPath ? open(errPath, O_WRONLY | O_CREAT | O_APPEND, 0600) : -1;
+    dup2(err >= 0 ? err : null, 2);
     for (int fd = 3; fd < 256; ++fd)
       if (fd != keepFd) close(fd);
     std::vector<char*> args;
@@ -155,16 +157,28 @@ TEST_F(XtermTest, ShowsTheConfiguredColoursAndGivesThePaletteBack) {
   const std::string script = "echo $WINDOWID > window; env -u COLORTERM -u TMUX -u STY TERM=xterm " +
                              ShellQuoted(BARVITKO_BINARY) +
                              "; printf '\\033[47;97m after \\033[0m\\n'; echo done > done; exec sleep 60";
-  setenv("LC_ALL", "C.UTF-8", 1);
-  xterm_ = Spawn({"xterm", "-display", display_, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono:antialias=false",
-                  "-fs", "10", "-u8", "-e", "sh", "-c", script});
-  unsetenv("LC_ALL");
-  for (int i = 0; i < 300 && window_.empty(); ++i) {  // up to 30 s on a loaded machine
+  const auto startXterm = [&] {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    xterm_ = Spawn({"xterm", "-display", display_, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono:antialias=false",
+                    "-fs", "10", "-u8", "-e", "sh", "-c", script},
+                   -1, "xterm.err");
+    unsetenv("LC_ALL");
+  };
+  startXterm();
+  // Up to 30 s on a loaded machine; an xterm that gave up meanwhile (seen
+  // now and then while many tests start at once) is started again.
+  int starts = 1;
+  for (int i = 0; i < 300 && window_.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     window_ = ReadFileBytes("window");
     while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+    int status = 0;
+    if (window_.empty() && starts < 3 && waitpid(xterm_, &status, WNOHANG) == xterm_) {
+      ++starts;
+      startXterm();
+    }
   }
-  ASSERT_FALSE(window_.empty()) << "xterm did not start";
+  ASSERT_FALSE(window_.empty()) << "xterm did not start (" << starts << " starts): " << ReadFileBytes("xterm.err");
 
   // Row 5: "cursor keys change background color!", white with light red
   // initials and a red "!", on light grey.
