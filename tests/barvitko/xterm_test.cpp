@@ -143,42 +143,49 @@ class XtermTest : public TempDirTest {
 TEST_F(XtermTest, ShowsTheConfiguredColoursAndGivesThePaletteBack) {
   for (const char* tool : {"Xvfb", "xterm", "xwd", "xdotool"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed (Debian: xvfb xterm x11-apps xdotool)";
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-                fds[1]);
-  close(fds[1]);
-  char number[16] = {};
-  const ssize_t n = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
-  ASSERT_GT(n, 0) << "Xvfb did not start";
-  display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
-
   const std::string script = "echo $WINDOWID > window; env -u COLORTERM -u TMUX -u STY TERM=xterm " +
                              ShellQuoted(BARVITKO_BINARY) +
                              "; printf '\\033[47;97m after \\033[0m\\n'; echo done > done; exec sleep 60";
-  const auto startXterm = [&] {
+  // An X server of the test's own, then xterm on it. Now and then, while
+  // many tests start at once, xterm finds no display on a server that has
+  // just said it is ready: then both start again, three times at most.
+  std::string why;
+  for (int start = 1; start <= 3 && window_.empty(); ++start) {
+    Stop(xterm_);
+    Stop(xvfb_);
+    xterm_ = xvfb_ = -1;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+                  fds[1], "xvfb.err");
+    close(fds[1]);
+    char number[16] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n <= 0) {
+      why += "Xvfb did not start: " + ReadFileBytes("xvfb.err") + "\n";
+      continue;
+    }
+    display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
     setenv("LC_ALL", "C.UTF-8", 1);
     xterm_ = Spawn({"xterm", "-display", display_, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono:antialias=false",
                     "-fs", "10", "-u8", "-e", "sh", "-c", script},
                    -1, "xterm.err");
     unsetenv("LC_ALL");
-  };
-  startXterm();
-  // Up to 30 s on a loaded machine; an xterm that gave up meanwhile (seen
-  // now and then while many tests start at once) is started again.
-  int starts = 1;
-  for (int i = 0; i < 300 && window_.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    window_ = ReadFileBytes("window");
-    while (!window_.empty() && window_.back() == '\n') window_.pop_back();
-    int status = 0;
-    if (window_.empty() && starts < 3 && waitpid(xterm_, &status, WNOHANG) == xterm_) {
-      ++starts;
-      startXterm();
+    // Up to 20 s for the window on a loaded machine, unless xterm gives up.
+    for (int i = 0; i < 200 && window_.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      window_ = ReadFileBytes("window");
+      while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+      int status = 0;
+      if (window_.empty() && waitpid(xterm_, &status, WNOHANG) == xterm_) {
+        xterm_ = -1;
+        why += "xterm on " + display_ + " ended: " + ReadFileBytes("xterm.err") + "\n";
+        break;
+      }
     }
   }
-  ASSERT_FALSE(window_.empty()) << "xterm did not start (" << starts << " starts): " << ReadFileBytes("xterm.err");
+  ASSERT_FALSE(window_.empty()) << "xterm did not start:\n" << why << ReadFileBytes("xvfb.err");
 
   // Row 5: "cursor keys change background color!", white with light red
   // initials and a red "!", on light grey.
