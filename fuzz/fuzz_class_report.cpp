@@ -2,7 +2,7 @@
 // records, the hall of fame, Setup.VX2 and a stables file naming a class
 // below it (which holds the second record as its first). The report is
 // gathered and made into the HTML page, and the CSV table is made in both
-// forms; every CSV row keeps its nine fields.
+// forms; every CSV row keeps the header's fields.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +38,9 @@ void MakeTables() {
   for (const vysledky::CsvForm& form : {vysledky::kSpreadsheetCsv, vysledky::kScriptCsv}) {
     std::vector<vysledky::ReadFailure> failures;
     const std::string table = vysledky::ClassTable(failures, form);
-    if (FieldsOfEveryRow(table, form.separator) != 9) __builtin_trap();
+    // Every row has the header's fields, however many the header has.
+    const int columns = FieldsOfEveryRow(vysledky::HeaderRow(form), form.separator);
+    if (columns < 9 || FieldsOfEveryRow(table, form.separator) != columns) __builtin_trap();
   }
 }
 
