@@ -51,10 +51,7 @@ class ClassroomTerminalTest : public TempDirTest {
   static void StartTutor(const TmuxSession& tmux, const std::string& classDir) {
     ASSERT_TRUE(tmux.WaitFor("$", kScreenMs));
     tmux.Keys(ShellQuoted(std::string(TUTOR_BINARY) + " " + classDir + " NOTEST; echo rc=$?") + " Enter");
-    for (const char* intro : {"nejlepší písař", "Vážení uživatelé,", "SYSTÉMOVÉ POŽADAVKY:"}) {
-      ASSERT_TRUE(tmux.WaitFor(intro, kScreenMs)) << tmux.Pane();
-      tmux.Keys("Space");
-    }
+    ASSERT_TRUE(tmux.PassIntroScreens(kScreenMs));
     ASSERT_TRUE(tmux.WaitFor("Jednotlivé identifikace", kScreenMs)) << tmux.Pane();
     ASSERT_TRUE(tmux.WaitFor("volno", kScreenMs)) << tmux.Pane();
   }

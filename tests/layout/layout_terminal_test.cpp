@@ -53,10 +53,7 @@ class LayoutTerminalTest : public TempDirTest {
     EXPECT_TRUE(tmux.WaitFor("$"));
     const std::string env = usKeyboard ? "VX_ROZLOZENI=us " : "";
     tmux.Keys(ShellQuoted(env + binary_ + " NOTEST; echo rc=$?") + " Enter");
-    for (const char* intro : {"nejlepší písař", "Vážení uživatelé,", "SYSTÉMOVÉ POŽADAVKY:"}) {
-      EXPECT_TRUE(tmux.WaitFor(intro)) << tmux.Pane();
-      tmux.Keys("Space");
-    }
+    EXPECT_TRUE(tmux.PassIntroScreens());
     EXPECT_TRUE(tmux.WaitFor("Jednotlivé identifikace")) << tmux.Pane();
     tmux.Type("a");
     EXPECT_TRUE(tmux.WaitFor("Klapkáč 2")) << tmux.Pane();

@@ -41,10 +41,7 @@ TEST_F(TutorTerminalTest, LoginFirstLessonVerdictMenuAndQuit) {
   ASSERT_TRUE(tmux.WaitFor("$"));
   tmux.Keys(ShellQuoted(binary_ + " NOTEST; echo rc=$?") + " Enter");
 
-  for (const char* intro : {"nejlepší písař", "Vážení uživatelé,", "SYSTÉMOVÉ POŽADAVKY:"}) {
-    ASSERT_TRUE(tmux.WaitFor(intro)) << tmux.Pane();
-    tmux.Keys("Space");
-  }
+  ASSERT_TRUE(tmux.PassIntroScreens());
   ASSERT_TRUE(tmux.WaitFor("Jednotlivé identifikace")) << tmux.Pane();
   EXPECT_TRUE(tmux.WaitFor("volno"));
   tmux.Type("a");

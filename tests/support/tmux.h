@@ -1,6 +1,7 @@
 // A real terminal for the tests of the real programs: tmux runs a shell in
 // a window (80x25 unless told), the test types into it and reads the pane.
 #pragma once
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -83,6 +84,16 @@ class TmuxSession {
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     return false;
+  }
+
+  // tutor's screens before the login (splash, welcome, requirements), each
+  // passed with a space once it shows; the pane where one does not.
+  ::testing::AssertionResult PassIntroScreens(int ms = 15000) const {
+    for (const char* intro : {"nejlepší písař", "Vážení uživatelé,", "SYSTÉMOVÉ POŽADAVKY:"}) {
+      if (!WaitFor(intro, ms)) return ::testing::AssertionFailure() << "no \"" << intro << "\":\n" << Pane();
+      Keys("Space");
+    }
+    return ::testing::AssertionSuccess();
   }
 
  private:
