@@ -156,7 +156,11 @@ TEST_F(XtermTest, ShowsTheConfiguredColoursAndGivesThePaletteBack) {
     xterm_ = xvfb_ = -1;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+    // A display number of this process's own: two test runs at once that
+    // let the server pick the first free one met at :0 and lost xterm.
+    const std::string display = ":" + std::to_string(100 + (getpid() * 3 + start * 101) % 800);
+    xvfb_ = Spawn({"Xvfb", display, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten",
+                   "tcp"},
                   fds[1], "xvfb.err");
     close(fds[1]);
     char number[16] = {};
