@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "course_data/typist_record.h"
-#include "platform/dos_files.h"
+#include "platform/dos_path.h"
+#include "platform/dos_whole_file.h"
 #include "platform/dos_errors.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "course_data/typist_record.h"
-#include "platform/dos_files.h"
+#include "platform/dos_whole_file.h"
 #include "platform/pascal_format.h"
 
 namespace attempt {

@@ -6,7 +6,10 @@
 
 #include "course_data/configuration.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
+#include "platform/dos_text_file.h"
+#include "platform/dos_whole_file.h"
 #include "platform/errors.h"
 #include "platform/pascal_val.h"
 #include "platform/text_lines.h"

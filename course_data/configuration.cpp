@@ -5,6 +5,9 @@
 
 #include "course_data/stables.h"
 #include "platform/cp852.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
+#include "platform/dos_whole_file.h"
 #include "platform/errors.h"
 
 namespace course_data {

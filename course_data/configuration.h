@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 
 namespace course_data {
 

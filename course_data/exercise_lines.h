@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files.h"
+#include "platform/dos_record_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

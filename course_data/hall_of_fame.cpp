@@ -4,7 +4,10 @@
 
 #include "course_data/set_aside.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
+#include "platform/dos_record_file.h"
+#include "platform/dos_whole_file.h"
 #include "platform/errors.h"
 
 namespace course_data {

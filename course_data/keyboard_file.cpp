@@ -1,4 +1,5 @@
 #include "course_data/keyboard_file.h"
+#include "platform/dos_path.h"
 
 #include <memory>
 #include <string>

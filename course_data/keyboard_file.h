@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "course_data/char_table.h"
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 
 namespace course_data {
 

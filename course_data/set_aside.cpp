@@ -1,6 +1,6 @@
 #include "course_data/set_aside.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos_path.h"
 
 namespace course_data {
 

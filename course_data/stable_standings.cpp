@@ -7,7 +7,8 @@
 #include "course_data/lesson_points.h"
 #include "course_data/stables.h"
 #include "course_data/typist_record.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_text_file.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 

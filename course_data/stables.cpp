@@ -1,6 +1,7 @@
 #include "course_data/stables.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_text_file.h"
 
 namespace course_data {
 

@@ -10,7 +10,8 @@
 #include "course_data/set_aside.h"
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
-#include "platform/dos_files.h"
+#include "platform/dos_path.h"
+#include "platform/dos_whole_file.h"
 
 namespace course_data {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "course_data/stables.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/screen_kit.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/colours.h"

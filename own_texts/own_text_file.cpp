@@ -4,7 +4,7 @@
 
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
-#include "platform/dos_files.h"
+#include "platform/dos_record_file.h"
 #include "platform/errors.h"
 
 namespace own_texts {

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_find.h"
+#include "platform/dos_path.h"
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/colours.h"

@@ -1,6 +1,9 @@
 // The DOS error numbers the programs report and test for: the Try
 // operations return them (0 = success), RunError carries them.
 #pragma once
+#include <string_view>
+
+#include "platform/errors.h"
 
 namespace platform::dos {
 
@@ -29,5 +32,10 @@ enum : int {
   // reader's heap overflow, as Pascal reported a buffer too small.
   kFileTooLarge = kHeapOverflow,
 };
+
+// The run-time error of a failed file operation ("Reset .\Pisar_A.VX2"),
+// as every program reports it: another process's lock (kLockedElsewhere)
+// is 5, as DOS gave it; a file too large for its format says so.
+RunError FileError(int code, std::string_view operation, std::string_view dosPath);
 
 }  // namespace platform::dos

@@ -7,8 +7,9 @@
 #include <ctime>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_find.h"
 #include "platform/dos_io.h"
+#include "platform/dos_path.h"
 
 namespace platform::dos {
 

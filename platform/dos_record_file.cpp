@@ -1,4 +1,4 @@
-// Files of fixed-size records, and whole small files read in one go.
+// Files of fixed-size records.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/dos_files.h"
 #include "platform/dos_io.h"
+#include "platform/dos_path.h"
+#include "platform/dos_record_file.h"
 #include "platform/unique_fd.h"
 
 namespace platform::dos {
@@ -145,22 +146,6 @@ void RecordFile::Write(const void* buffer, size_t count) {
     }
     Fail(kWriteError, "Write", path_);
   }
-}
-
-int TryReadWholeFile(std::string_view dosPath, std::string& out, size_t maxBytes) {
-  int opened;
-  if (const int code = OpenLocked(HostPath(dosPath), O_RDONLY, false, opened)) return code;
-  const UniqueFd fd(opened);
-  std::string content;
-  if (const int code = ReadBounded(fd.Get(), content, maxBytes)) return code;
-  out = std::move(content);
-  return 0;
-}
-
-std::string ReadWholeFile(std::string_view dosPath, size_t maxBytes) {
-  std::string content;
-  Check(TryReadWholeFile(dosPath, content, maxBytes), "Reset", dosPath);
-  return content;
 }
 
 }  // namespace platform::dos

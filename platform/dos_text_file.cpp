@@ -10,10 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos_files.h"
 #include "platform/dos_io.h"
-#include "platform/unique_fd.h"
+#include "platform/dos_path.h"
+#include "platform/dos_text_file.h"
 #include "platform/pascal_val.h"
+#include "platform/unique_fd.h"
 
 namespace platform::dos {
 

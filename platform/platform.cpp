@@ -1,6 +1,6 @@
 #include "platform/platform.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 
 namespace platform {
 

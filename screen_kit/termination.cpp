@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/screen_kit.h"

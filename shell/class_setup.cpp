@@ -11,7 +11,9 @@
 #include "course_data/stables.h"
 #include "platform/class_directory.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_path.h"
+#include "platform/dos_whole_file.h"
 #include "platform/errors.h"
 
 namespace shell {

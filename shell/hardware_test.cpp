@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/pictures.h"

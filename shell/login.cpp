@@ -6,7 +6,7 @@
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"

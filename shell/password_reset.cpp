@@ -2,7 +2,7 @@
 
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 #include "platform/errors.h"
 
 namespace shell {

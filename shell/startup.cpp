@@ -5,7 +5,8 @@
 
 #include "course_data/hall_of_fame.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_whole_file.h"
 #include "platform/key_layout.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/colours.h"

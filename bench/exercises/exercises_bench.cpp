@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "course_data/exercises.h"
-#include "platform/dos_files.h"
 #include "platform/headless/headless.h"
 #include "shell/exercise_progress.h"
 

@@ -10,7 +10,7 @@
 #include "course_data/configuration.h"
 #include "course_data/keyboard_file.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 #include "platform/video.h"
 #include "screen_kit/colours.h"
 #include "tests/support/temp_dir.h"

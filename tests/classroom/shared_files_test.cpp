@@ -15,7 +15,11 @@
 #include "course_data/exercises.h"
 #include "course_data/hall_of_fame.h"
 #include "tests/classroom/pupil_script.h"
-#include "platform/dos_files.h"
+#include "platform/dos_path.h"
+#include "platform/dos_whole_file.h"
+#include "platform/dos_text_file.h"
+#include "platform/dos_record_file.h"
+#include "platform/dos_errors.h"
 #include "tests/support/course_files.h"
 #include "tests/support/temp_dir.h"
 

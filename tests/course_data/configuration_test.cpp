@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/errors.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 

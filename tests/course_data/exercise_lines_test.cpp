@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
 #include "platform/headless/headless.h"
 #include "screen_kit/pictures.h"
 #include "screen_kit/progress_screen.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 
 class OtherWorkstation {
  public:

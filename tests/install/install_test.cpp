@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "course_data/configuration.h"
-#include "platform/dos_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_text_file.h"
+#include "platform/dos_whole_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

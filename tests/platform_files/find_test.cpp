@@ -5,7 +5,8 @@
 #include <ctime>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_find.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;

@@ -6,7 +6,11 @@
 #include <functional>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_path.h"
+#include "platform/dos_record_file.h"
+#include "platform/dos_text_file.h"
+#include "platform/dos_whole_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;

@@ -1,7 +1,8 @@
 // Files of fixed-size records and whole-file reads.
 #include <cstring>
 
-#include "platform/dos_files.h"
+#include "platform/dos_record_file.h"
+#include "platform/dos_whole_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;

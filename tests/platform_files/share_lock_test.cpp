@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "other_process.h"
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
+#include "platform/dos_record_file.h"
+#include "platform/dos_text_file.h"
+#include "platform/dos_whole_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;

@@ -7,7 +7,9 @@
 
 #include <cmath>
 
-#include "platform/dos_files.h"
+#include "platform/dos_record_file.h"
+#include "platform/dos_text_file.h"
+#include "platform/dos_whole_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;

@@ -12,7 +12,8 @@
 
 #include "course_data/hall_of_fame.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_record_file.h"
 #include "platform/file_faults.h"
 #include "platform/headless/headless.h"
 #include "platform/pascal_format.h"

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_record_file.h"
 #include "platform/headless/headless.h"
 #include "tests/platform_files/other_process.h"
 #include "tests/rankings/records.h"

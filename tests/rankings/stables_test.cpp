@@ -6,7 +6,7 @@
 
 #include "course_data/exercise_progress.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 #include "tests/rankings/records.h"
 #include "tests/support/course_files.h"
 #include "platform/headless/headless.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
 #include "platform/errors.h"
 #include "tests/robustness/random_input.h"
 #include "tests/support/temp_dir.h"

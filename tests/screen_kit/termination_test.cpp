@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
 #include "screen_kit/pictures.h"

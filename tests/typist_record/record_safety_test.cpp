@@ -11,7 +11,8 @@
 #include <string>
 
 #include "course_data/typist_record.h"
-#include "platform/dos_files.h"
+#include "platform/dos_text_file.h"
+#include "platform/errors.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "course_data/pass_rule.h"
 #include "course_data/typist_record.h"
 #include "platform/dos_errors.h"
-#include "platform/dos_files.h"
 #include "tests/support/attempt_measures.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,10 +4,14 @@
 
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
+#include "platform/dos_whole_file.h"
 #include "platform/errors.h"
 #include "platform/line_key.h"
 #include "platform/pascal_format.h"
+#include "platform/unique_fd.h"
 
 namespace srovnej {
 

@@ -4,7 +4,8 @@
 
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/line_output.h"
 

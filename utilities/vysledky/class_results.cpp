@@ -3,7 +3,7 @@
 #include "course_data/lesson_points.h"
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 #include "platform/errors.h"
 #include "platform/pascal_val.h"
 #include "utilities/vysledky/class_records.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/dos_directory.h"
 
 namespace vysledky {
 

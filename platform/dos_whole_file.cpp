@@ -1,5 +1,6 @@
-// Rewriting whole files: a temporary file of our own beside the target,
-// renamed over it under the target's lock.
+// Whole files: read in one go under the shared lock, and rewritten through
+// a temporary file of our own beside the target, renamed over it under the
+// target's lock.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_io.h"
+#include "platform/dos_path.h"
+#include "platform/dos_whole_file.h"
 #include "platform/file_faults.h"
 #include "platform/unique_fd.h"
 
@@ -253,6 +256,22 @@ int TryCreateFileContent(std::string_view dosPath, std::string_view tempName, st
   TempFile file;
   if (const int code = WriteTemp(file, HostDirName(host), BaseName(tempName), bytes, nullptr)) return code;
   return RenameIntoPlace(file, host, false);
+}
+
+int TryReadWholeFile(std::string_view dosPath, std::string& out, size_t maxBytes) {
+  int opened;
+  if (const int code = OpenLocked(HostPath(dosPath), O_RDONLY, false, opened)) return code;
+  const UniqueFd fd(opened);
+  std::string content;
+  if (const int code = ReadBounded(fd.Get(), content, maxBytes)) return code;
+  out = std::move(content);
+  return 0;
+}
+
+std::string ReadWholeFile(std::string_view dosPath, size_t maxBytes) {
+  std::string content;
+  Check(TryReadWholeFile(dosPath, content, maxBytes), "Reset", dosPath);
+  return content;
 }
 
 }  // namespace platform::dos

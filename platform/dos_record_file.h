@@ -1,0 +1,50 @@
+// Files of fixed-size records (Pascal's file / file of T) of DOS paths
+// (platform/dos_path.h), opened and locked as text files are
+// (platform/dos_text_file.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform::dos {
+
+// Untyped or typed file of fixed-size records (Pascal's file / file of T).
+class RecordFile {
+ public:
+  RecordFile(std::string dosPath, size_t recordSize);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  void RefuseLinks() { refuseLinks_ = true; }  // as TextFile's
+  [[nodiscard]] int TryReset();          // existing file, read and write (FileMode 2)
+  [[nodiscard]] int TryResetReadOnly();  // existing file, read only (FileMode 0)
+  [[nodiscard]] int TryRewrite();        // create or empty, read and write
+  void Reset();
+  void ResetReadOnly();
+  void Rewrite();
+  void Close();
+  bool IsOpen() const;
+  const std::string& Path() const { return path_; }
+
+  int64_t FileSize();  // in records
+  int64_t FilePos();   // in records
+  bool Eof();
+  void Seek(int64_t record);
+  void Truncate();     // cuts the file at the current position
+  // Read of count records: fewer available is RunError 100.
+  void Read(void* buffer, size_t count = 1);
+  // BlockRead with a result: returns the whole records read.
+  size_t ReadSome(void* buffer, size_t count);
+  void Write(const void* buffer, size_t count = 1);  // RunError 101 on failure
+
+ private:
+  struct Impl;
+  std::string path_;
+  size_t recordSize_;
+  bool refuseLinks_ = false;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::dos
