@@ -21,6 +21,7 @@
 #include "tests/support/course_files.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/screen_look.h"
 
 namespace {
 
@@ -596,6 +597,22 @@ TEST_F(ClassroomDriverTest, ASlotDeletedOrRetakenMeanwhileGetsNoResult) {
     EXPECT_FALSE(Exists("Pisar_A$.VX2"));
     EXPECT_TRUE(s.recordLost);
   }
+}
+
+TEST_F(DriverTest, TheStatusScreenLooks) {
+  attempt::DrawStatusScreen(p);
+  constexpr uint8_t kLight = 0x7F, kDark = 0x78;
+  for (const FrameLook& f : {FrameLook{2, 1, 79, 25, kDark, kLight}, FrameLook{5, 2, 76, 4, kLight, kDark},
+                             FrameLook{5, 5, 60, 19, kLight, kDark}, FrameLook{63, 5, 76, 9, kLight, kDark},
+                             FrameLook{63, 10, 76, 14, kLight, kDark}, FrameLook{63, 15, 76, 19, kLight, kDark},
+                             FrameLook{5, 20, 76, 24, kLight, kDark}})
+    EXPECT_TRUE(HasFrame(p.screen, f));
+  EXPECT_TRUE(HasText(p.screen, 6, 3, platform::Cp(" STATUS:  Veškeré"), 0x70));
+  EXPECT_TRUE(HasText(p.screen, 6, 8, platform::Cp(" ODHAD ČASOVÉ NÁROČNOSTI:"), 0x70));
+  EXPECT_TRUE(HasText(p.screen, 6, 10, platform::Cp(" Naprostý začátečník"), 0x78));
+  EXPECT_TRUE(HasText(p.screen, 64, 8, "  <Enter>", 0x78));
+  EXPECT_TRUE(HasText(p.screen, 6, 22, " <Esc>   ...", 0x78));
+  EXPECT_EQ(p.screen.WindowRight() - p.screen.WindowLeft(), 79);
 }
 
 }  // namespace

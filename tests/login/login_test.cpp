@@ -10,6 +10,7 @@
 #include "shell/main_screen.h"
 #include "shell/quit_dialog.h"
 #include "tests/login/login_fixture.h"
+#include "tests/support/screen_look.h"
 
 namespace {
 
@@ -345,6 +346,27 @@ TEST_F(LoginTest, DeletingATypistEntersTheHallOfFameUntilItIsWrittenThenRemovesT
   t.typistLetter = 'B';
   shell::DeleteTypist(t);
   EXPECT_EQ(Names(root_.string()), std::vector<std::string>{"Cvic_idx.VX2"});
+}
+
+TEST_F(LoginTest, TheScreenLooks) {
+  shell::DrawLoginScreen(p);
+  constexpr uint8_t kLight = 0x7F, kDark = 0x78;
+  // Raised boxes first, then the sunken ones.
+  const FrameLook frames[] = {{4, 2, 77, 4, kLight, kDark},    {4, 5, 39, 19, kLight, kDark},
+                              {42, 5, 77, 19, kLight, kDark},  {4, 20, 52, 24, kLight, kDark},
+                              {55, 20, 77, 24, kLight, kDark}, {2, 1, 79, 25, kDark, kLight},
+                              {5, 7, 7, 18, kDark, kLight},    {43, 7, 45, 18, kDark, kLight},
+                              {9, 7, 21, 18, kDark, kLight},   {47, 7, 59, 18, kDark, kLight},
+                              {23, 7, 30, 18, kDark, kLight},  {61, 7, 68, 18, kDark, kLight},
+                              {32, 7, 38, 18, kDark, kLight},  {70, 7, 76, 18, kDark, kLight},
+                              {46, 21, 50, 23, kDark, kLight}, {64, 21, 75, 23, kDark, kLight}};
+  for (const FrameLook& f : frames) EXPECT_TRUE(HasFrame(p.screen, f));
+  EXPECT_TRUE(HasText(p.screen, 5, 3, Cp("  Jednotlivé identifikace"), 0x70));
+  EXPECT_TRUE(HasText(p.screen, 6, 8, "A", 0x70));
+  EXPECT_TRUE(HasText(p.screen, 44, 17, "T", 0x70));
+  EXPECT_TRUE(HasText(p.screen, 5, 21, Cp("  Vyberte si svou identifikaci  "), 0x70));
+  EXPECT_TRUE(HasText(p.screen, 37, 21, Cp("(nového"), 0x78));
+  EXPECT_TRUE(HasText(p.screen, 56, 22, Cp(" Heslo:"), 0x70));
 }
 
 }  // namespace

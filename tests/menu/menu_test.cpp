@@ -12,6 +12,7 @@
 #include "shell/main_screen.h"
 #include "shell/quit_dialog.h"
 #include "tests/login/login_fixture.h"
+#include "tests/support/screen_look.h"
 
 namespace {
 
@@ -219,6 +220,21 @@ TEST_F(MenuTest, CtrlTAndCtrlNListTheOwnTextsInTheirOrders) {
   ASSERT_TRUE(Menu());
   EXPECT_EQ(orders, (std::vector<int>{1, 0}));
   EXPECT_EQ(u.lessonKind, 'K');
+}
+
+TEST_F(MenuTest, TheMenuLooks) {
+  shell::ShowMenu(u);
+  constexpr uint8_t kLight = 0x7F, kDark = 0x78;
+  for (const FrameLook& f : {FrameLook{4, 5, 58, 21, kLight, kDark}, FrameLook{5, 6, 9, 20, kDark, kLight},
+                             FrameLook{45, 6, 51, 8, kDark, kLight}, FrameLook{40, 12, 51, 14, kDark, kLight},
+                             FrameLook{4, 22, 50, 24, kLight, kDark}, FrameLook{53, 22, 77, 24, kLight, kDark},
+                             FrameLook{61, 5, 77, 16, kLight, kDark}, FrameLook{62, 6, 76, 8, kDark, kLight},
+                             FrameLook{61, 17, 77, 21, kLight, kDark}})
+    EXPECT_TRUE(HasFrame(q.screen, f));
+  EXPECT_TRUE(HasText(q.screen, 13, 9, Cp("nácvik slabších míst"), 0x70));
+  EXPECT_TRUE(HasText(q.screen, 5, 23, Cp(" Zvolte si některou z výše uvedených akcí:  "), 0x70));
+  EXPECT_TRUE(HasText(q.screen, 54, 23, Cp(" Opravdu tuto (A/N)?  "), 0x70));
+  EXPECT_TRUE(HasText(q.screen, 62, 20, Cp(" *deaktivován*"), 0x78));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp852.h"
 #include "platform/headless/headless.h"
 #include "tests/support/course_files.h"
+#include "tests/support/screen_look.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -236,6 +238,35 @@ TEST_F(LessonChooserTest, StarOrBlanksOpenTheChooser) {
     EXPECT_TRUE(done) << '"' << typed << '"';
     EXPECT_EQ(n, 2) << '"' << typed << '"';
   }
+}
+
+TEST_F(LessonChooserTest, ThePageAndTheFieldLook) {
+  p.Press(27);
+  Choose(30);
+  for (const FrameLook& f : {FrameLook{2, 1, 61, 3, 0x7F, 0x78}, FrameLook{65, 1, 79, 3, 0x7F, 0x78},
+                             FrameLook{2, 4, 25, 25, 0x7F, 0x78}, FrameLook{29, 4, 52, 25, 0x7F, 0x78},
+                             FrameLook{56, 4, 79, 25, 0x7F, 0x78}})
+    EXPECT_TRUE(HasFrame(p.screen, f));
+  EXPECT_TRUE(HasText(p.screen, 3, 2, platform::Cp(" Výběr: šipky"), 0x70));
+  EXPECT_TRUE(HasText(p.screen, 66, 2, platform::Cp(" Stránka 1/1"), 0x70));
+
+  // Typing: black on the field, the cursor after the text.
+  uint8_t n = 30;
+  bool done = false;
+  own_texts::LessonChoice choice{library, recommended};
+  p.Type("7");
+  EXPECT_THROW(own_texts::RepeatLessonCommand(p, choice, n, done), platform::ScriptExhausted);
+  EXPECT_TRUE(HasText(p.screen, 47, 7, "7   ", 0x70));
+  EXPECT_EQ(p.screen.CursorCol(), 48);
+  EXPECT_EQ(p.screen.CursorRow(), 7);
+  // A refusal fills the field in dark grey, an accepted lesson in black.
+  Field("99", 30, done);
+  EXPECT_TRUE(HasText(p.screen, 47, 7, "??  ", 0x78));
+  EXPECT_EQ(p.screen.CursorCol(), 51);
+  Field("7", 30, done);
+  EXPECT_TRUE(HasText(p.screen, 47, 7, "07  ", 0x70));
+  EXPECT_EQ(p.screen.CursorCol(), 51);
+  EXPECT_EQ(p.screen.CursorRow(), 7);
 }
 
 }  // namespace

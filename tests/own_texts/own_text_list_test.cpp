@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
 #include "tests/support/recording_platform.h"
+#include "tests/support/screen_look.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -408,6 +409,23 @@ TEST_F(OwnTextTest, EscInTheFieldRunsNothing) {
   bool done = true;
   own_texts::OwnTextCommand(p, texts, table, 5, course_data::LessonLines(block), done);
   EXPECT_FALSE(done);
+}
+
+TEST_F(OwnTextTest, TheFieldLook) {
+  Text("A.TXT", "a\r\n");
+  own_texts::ListOwnTexts(p, texts, own_texts::kByTime);
+  // Typing: black on the field, the cursor after the text.
+  p.Type("ab");
+  EXPECT_THROW(RunCommand(5), platform::ScriptExhausted);
+  EXPECT_TRUE(HasText(p.screen, 42, 13, "ab       ", 0x70));
+  EXPECT_EQ(p.screen.CursorCol(), 44);
+  EXPECT_EQ(p.screen.CursorRow(), 13);
+  // A name that opens nothing fills the field in dark grey.
+  p.Type("nic").Press(13);
+  EXPECT_FALSE(RunCommand(5));
+  EXPECT_TRUE(HasText(p.screen, 42, 13, "???????? ", 0x78));
+  EXPECT_EQ(p.screen.CursorCol(), 51);
+  EXPECT_EQ(p.screen.CursorRow(), 13);
 }
 
 }  // namespace
