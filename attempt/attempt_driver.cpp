@@ -18,6 +18,7 @@
 #include "evaluation/limits.h"
 #include "platform/cp852.h"
 #include "platform/errors.h"
+#include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
@@ -29,7 +30,7 @@ namespace {
 using platform::Cp;
 using platform::Platform;
 
-constexpr uint8_t kEnter = 13, kEsc = 27;
+using platform::key::kEnter, platform::key::kEsc;
 
 // Speeds of the five typists of the estimates.
 constexpr int kLevelSpeed[5] = {70, 120, 190, 260, 310};

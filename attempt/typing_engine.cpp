@@ -12,6 +12,7 @@
 #include "attempt/typing_screen.h"
 #include "platform/cp852.h"
 #include "platform/errors.h"
+#include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -21,7 +22,7 @@ namespace {
 
 using platform::Platform;
 
-constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
+using platform::key::kBackspace, platform::key::kEnter, platform::key::kEsc;
 // The DOS loop used this code as "no key yet", so a typed code 6 is
 // passed over.
 constexpr uint8_t kNoKey = 6;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp852.h"
+#include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/screen_kit.h"
 
@@ -219,9 +220,9 @@ uint8_t MarkedKey(uint8_t key) {
   switch (key) {
     case ' ':
       return kSpaceMark;
-    case 8:
+    case platform::key::kBackspace:
       return kBackspaceMark;
-    case 13:
+    case platform::key::kEnter:
       return kEnterMark;
     default:
       return key;

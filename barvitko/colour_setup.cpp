@@ -138,8 +138,8 @@ KeyResult ApplyKey(ColourValues& values, uint8_t key, bool extended) {
   auto down = [](uint8_t& v) { v = v == 0 ? 63 : v - 1; };
   using namespace platform::scan;
   if (!extended) {
-    if (key == 13) return KeyResult::Save;
-    if (key == 27) return KeyResult::Abort;
+    if (key == platform::key::kEnter) return KeyResult::Save;
+    if (key == platform::key::kEsc) return KeyResult::Abort;
     if (key == kSecondF9) return ApplyKey(values, kF10 - 1, true);
     if (key == kSecondF10) return ApplyKey(values, kF10, true);
     const char upper = static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key);
@@ -197,8 +197,8 @@ int RunBarvitko(platform::Platform& p) {
       key = p.ReadKey();
       extended = key == 0;
       if (extended) key = p.ReadKey();
-      const bool ends = !extended && (key == 13 || key == 27);
-      last = ends ? (key == 13 ? KeyResult::Save : KeyResult::Abort) : KeyResult::Ignored;
+      const bool ends = !extended && (key == platform::key::kEnter || key == platform::key::kEsc);
+      last = ends ? (key == platform::key::kEnter ? KeyResult::Save : KeyResult::Abort) : KeyResult::Ignored;
     }
   }
   if (last == KeyResult::Save) SaveColourValues(current, read);

@@ -2,13 +2,15 @@
 
 #include "evaluation/char_detail.h"
 #include "evaluation/overview.h"
+#include "platform/keys.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
 
 namespace evaluation {
 namespace {
 
-constexpr uint8_t kEnter = 13, kEsc = 27, kSpace = ' ';
+using platform::key::kEnter, platform::key::kEsc;
+constexpr uint8_t kSpace = ' ';
 
 void SetBlink(platform::Platform& p, bool on) {
   if (p.video.blink == on) return;

@@ -21,7 +21,7 @@ constexpr int kPerColumn = 20, kPerPage = 59, kSecondPage = 60, kBarWidth = 22, 
 constexpr int kFieldCol = 47, kFieldRow = 7, kFieldWidth = 4, kFieldMax = 3;
 
 using namespace platform::scan;
-constexpr uint8_t kEnter = 13, kEsc = 27;
+using platform::key::kEnter, platform::key::kEsc;
 
 uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
 

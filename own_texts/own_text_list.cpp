@@ -27,7 +27,7 @@ constexpr int kFieldCol = 42, kFieldRow = 13, kFieldWidth = 9, kFieldMax = 8;
 constexpr uint8_t kNoticeTenths = 30;
 
 using namespace platform::scan;
-constexpr uint8_t kCtrlN = 14, kCtrlT = 20, kEnter = 13, kEsc = 27;
+using platform::key::kCtrlN, platform::key::kCtrlT, platform::key::kEnter, platform::key::kEsc;
 
 uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
 

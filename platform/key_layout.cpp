@@ -180,10 +180,10 @@ void KeyTranslator::Feed(uint8_t key, std::string& out) {
   if (dead_ != 0) {
     const uint8_t accent = dead_;
     dead_ = 0;
-    if (key == 8) return;  // Backspace takes the accent back
+    if (key == platform::key::kBackspace) return;  // Backspace takes the accent back
     if (key == ' ') {
       out += static_cast<char>(accent);
-    } else if (key < 32 || key == 127) {
+    } else if (key < 32 || key == platform::key::kCtrlBackspace) {
       out += static_cast<char>(key);  // Enter, Esc, Tab, Ctrl+Backspace: the accent is dropped
     } else if (const uint8_t letter = ComposeDead(accent, key)) {
       out += static_cast<char>(letter);

@@ -1,5 +1,6 @@
-// The PC's scan codes of the extended keys (a key read as 0, then one of
-// these): the terminal's key decoder produces them, the screens compare.
+// The codes the keys read as: the control codes of the plain keys and the
+// PC's scan codes of the extended keys (a key read as 0, then one of
+// these). The terminal's key decoder produces them, the screens compare.
 #pragma once
 #include <cstdint>
 
@@ -20,6 +21,13 @@ constexpr bool SameBurst(const KeyOrigin& taken, const KeyOrigin& waiting) {
 }
 
 }  // namespace platform
+
+namespace platform::key {
+constexpr uint8_t kBackspace = 8, kEnter = 13, kCtrlN = 14, kCtrlR = 18, kCtrlT = 20, kEsc = 27;
+// Never a character: every key wait takes it as the request to end the
+// program.
+constexpr uint8_t kCtrlBackspace = 127;
+}  // namespace platform::key
 
 namespace platform::scan {
 constexpr uint8_t kShiftTab = 15, kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,

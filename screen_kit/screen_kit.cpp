@@ -227,6 +227,7 @@ class Field {
   int index_ = 1, cursor_ = 1;
 };
 
+using platform::key::kBackspace, platform::key::kCtrlR, platform::key::kEnter, platform::key::kEsc;
 using platform::scan::kDel, platform::scan::kEnd, platform::scan::kHome, platform::scan::kLeft, platform::scan::kRight;
 
 // 127 is Ctrl+Backspace, never a character.
@@ -257,7 +258,7 @@ void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t 
 
     if (Insertable(key)) {
       field.Insert(key, limit);
-    } else if (key == 8) {
+    } else if (key == kBackspace) {
       field.Backspace();
     } else if (key == 0 && scan == kDel) {
       field.Delete();
@@ -269,14 +270,14 @@ void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t 
       field.Place(1, 1);
     } else if (key == 0 && scan == kEnd) {
       field.End();
-    } else if (key == 18) {  // Ctrl+R
+    } else if (key == kCtrlR) {
       field.work() = text;
       field.Place(1, 1);
-    } else if (key == 13) {
+    } else if (key == kEnter) {
       text = field.work();
       escaped = false;
       return;
-    } else if (key == 27) {
+    } else if (key == kEsc) {
       escaped = true;
       return;
     } else if (key == kCtrlBackspace) {

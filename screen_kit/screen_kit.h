@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace kit {
 
-constexpr uint8_t kCtrlBackspace = 127;
+using platform::key::kCtrlBackspace;
 
 // Text at a column and row of the current window.
 void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852);

@@ -7,6 +7,7 @@
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_text_file.h"
+#include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -27,7 +28,7 @@ constexpr uint8_t kRightTriangle = 16, kLeftTriangle = 17;
 constexpr uint8_t kDoubleExclamation = 19;
 constexpr uint8_t kEscMark = 11;
 constexpr uint8_t kEnterGlyph = 2, kBackspaceGlyph = 3, kHiddenCharGlyph = 190;
-constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
+using platform::key::kBackspace, platform::key::kEnter, platform::key::kEsc;
 constexpr int kPasswordLength = 8;
 constexpr int kPasswordCol = 66, kPasswordRow = 22;
 constexpr int kKeyCol = 48, kKeyRow = 22;

@@ -9,6 +9,7 @@
 #include "platform/dos_errors.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_file.h"
+#include "platform/keys.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
 #include "shell/main_screen.h"
@@ -21,7 +22,8 @@ namespace {
 
 using platform::Cp;
 
-constexpr uint8_t kEsc = 27, kEscMark = 11;
+using platform::key::kEsc;
+constexpr uint8_t kEscMark = 11;
 constexpr int kKeyCol = 48, kKeyRow = 23;
 constexpr int kAnswerCol = 75, kAnswerRow = 23;
 constexpr int kHotKeyCol = 7, kItemCol = 13;

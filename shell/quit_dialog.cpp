@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/cp852.h"
+#include "platform/keys.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
 
@@ -63,10 +64,10 @@ void QuitDialog(platform::Platform& p) {
       continue;
     }
     const uint8_t upper = key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
-    if (upper == '\r' || upper == 'A' || upper == 'Y' || upper == 'Z' || upper == kit::kCtrlBackspace) {
+    if (upper == platform::key::kEnter || upper == 'A' || upper == 'Y' || upper == 'Z' || upper == kit::kCtrlBackspace) {
       kit::Terminate(p, platform::Cp("Řádné ukončení programu"));
     }
-    if (upper == 27 || upper == 'N') break;
+    if (upper == platform::key::kEsc || upper == 'N') break;
   }
 
   for (int r = 0; r < kRows; ++r)
