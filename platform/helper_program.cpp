@@ -97,6 +97,11 @@ std::string AbsolutePath(const std::string& utf8Path) {
   return error ? utf8Path : absolute.string();
 }
 
+std::string CurrentDirectory() {
+  std::error_code error;
+  return std::filesystem::current_path(error).string();
+}
+
 bool IsNonEmptyFile(const std::string& utf8Path) {
   struct stat st {};
   return lstat(utf8Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;

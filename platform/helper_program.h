@@ -36,6 +36,9 @@ class PrivateTempDir {
 
 // utf8Path made absolute against the current directory.
 std::string AbsolutePath(const std::string& utf8Path);
+// The current directory as the machine names it (absolute, UTF-8); empty
+// when it has no name (removed meanwhile).
+std::string CurrentDirectory();
 // Whether utf8Path is a regular file with something in it (what a helper
 // program was to write).
 bool IsNonEmptyFile(const std::string& utf8Path);

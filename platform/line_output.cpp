@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <new>
 
 #include "platform/cp852.h"
@@ -69,6 +70,8 @@ int RetryWhileHeld(LineOutput& out, std::string_view notice, const std::function
     nanosleep(&pause, nullptr);
   }
 }
+
+void IgnoreClosedPipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 namespace {
 int Report(LineOutput& out, const RunError& e) {

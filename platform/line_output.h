@@ -50,6 +50,10 @@ class LineOutput {
 inline constexpr int kCollisionPauseMs = 200;
 int RetryWhileHeld(LineOutput& out, std::string_view notice, const std::function<int()>& attempt);
 
+// A reader that goes away (a pipe closed early) is then a failed write,
+// not the end of the program between two files.
+void IgnoreClosedPipe();
+
 // Runs a line-mode program's body: a RunError that no one handled ends it
 // with its report on stderr (on a line of its own) and its number as the
 // exit code, running out of memory likewise as error 203; otherwise the

@@ -6,19 +6,9 @@
 #include "platform/key_layout.h"
 #include "platform/screen.h"
 #include "platform/video.h"
+#include "platform/wall_clock.h"
 
 namespace platform {
-
-struct TimeOfDay {
-  int hour = 0, minute = 0, second = 0, ms = 0;
-  // Milliseconds since midnight as a signed 32-bit value.
-  int32_t TotalMs() const { return hour * 3600000 + minute * 60000 + second * 1000 + ms; }
-};
-
-struct Date {
-  int year = 2000, month = 1, day = 1;
-  int dayOfWeek = 6;  // 0 = Sunday
-};
 
 class Platform {
  public:

@@ -305,20 +305,9 @@ void TerminalPlatform::Delay(int ms) {
   if (ms > 0) WaitUntil(MonotonicMs() + ms, false);
 }
 
-TimeOfDay TerminalPlatform::Time() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
-}
+TimeOfDay TerminalPlatform::Time() { return LocalNow().time; }
 
-Date TerminalPlatform::Today() {
-  const time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday};
-}
+Date TerminalPlatform::Today() { return LocalNow().date; }
 
 void TerminalPlatform::Ring() {
   const int64_t now = MonotonicMs();

@@ -1,5 +1,4 @@
 // srovnej [directory] <lesson>: aligns the typist records of a class.
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,8 +8,7 @@
 #include "utilities/srovnej/class_alignment.h"
 
 int main(int argc, char** argv) {
-  // A reader that goes away must not stop the run between two records.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreClosedPipe();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Cp(argv[i]));
   platform::LineOutput out(stdout);

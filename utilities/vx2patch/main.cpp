@@ -1,5 +1,4 @@
 // vx2patch: repairs the typist records here and in every stable.
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,8 +8,7 @@
 #include "utilities/vx2patch/record_repair.h"
 
 int main(int argc, char** argv) {
-  // A reader that goes away must not stop the run between two records.
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreClosedPipe();
   platform::LineOutput out(stdout);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Cp(argv[i]));

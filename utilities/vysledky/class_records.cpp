@@ -1,25 +1,14 @@
 #include "utilities/vysledky/class_records.h"
 
-#include <sys/stat.h>
-
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/line_output.h"
+#include "platform/name_presence.h"
 
 namespace vysledky {
-namespace {
-
-// Anything by the name (in any letter case): a free slot has nothing.
-bool Present(const std::string& dosName) {
-  struct stat st{};
-  return ::lstat(platform::dos::HostPath(dosName).c_str(), &st) == 0;
-}
-
-}  // namespace
-
 std::vector<ClassRecord> ReadClassRecords(std::string_view dataDir, std::vector<ReadFailure>& failures) {
   std::vector<ClassRecord> records;
   // Another process holds a record only for a moment: the notice goes to
@@ -27,7 +16,8 @@ std::vector<ClassRecord> ReadClassRecords(std::string_view dataDir, std::vector<
   platform::LineOutput notices(stderr, true);
   for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot) {
     const std::string fileName = std::string(dataDir) + course_data::RecordFileName(slot);
-    if (!Present(fileName)) continue;
+    // Anything by the name (in any letter case): a free slot has nothing.
+    if (!platform::dos::NameTaken(fileName)) continue;
     std::vector<std::string> lines;
     const int code = platform::RetryWhileHeld(
         notices, "vysledky: " + fileName + platform::Cp(" právě používá jiná stanice, čekám..."),

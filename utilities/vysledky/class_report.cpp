@@ -1,12 +1,6 @@
 #include "utilities/vysledky/class_report.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <chrono>
-#include <ctime>
-#include <filesystem>
-#include <thread>
 
 #include "course_data/completion_estimate.h"
 #include "course_data/configuration.h"
@@ -22,7 +16,9 @@
 #include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/helper_program.h"
+#include "platform/name_presence.h"
 #include "platform/pascal_format.h"
+#include "platform/wall_clock.h"
 #include "utilities/vysledky/class_results.h"
 #include "utilities/vysledky/directory_argument.h"
 #include "utilities/vysledky/report_page.h"
@@ -31,20 +27,16 @@ namespace vysledky {
 namespace {
 
 using platform::ToUtf8;
+using platform::dos::NameLeadsSomewhere;
 
 constexpr std::string_view kSetupName = "Setup.VX2";
 // Another workstation building the index is waited for, briefly.
 constexpr int kIndexTries = 50;
-constexpr auto kIndexPause = std::chrono::milliseconds(20);
+constexpr int kIndexPauseMs = 20;
 // The start-up search reads stables lines this long.
 constexpr size_t kStablesLineLength = 80;
 // Sorts after every month.
 constexpr int64_t kNoEstimateOrder = 999999;
-
-bool Exists(const std::string& dosName) {
-  struct stat st{};
-  return ::stat(platform::dos::HostPath(dosName).c_str(), &st) == 0;
-}
 
 // The course a class is judged by, found as tutor finds it with dataDir.
 struct Course {
@@ -59,7 +51,7 @@ Course ReadCourse(const std::string& dataDir) {
   try {
     // Without a Setup.VX2 tutor would make one with the defaults; the
     // report takes the defaults and makes nothing.
-    if (Exists(dataDir + std::string(kSetupName)) || Exists(std::string(kSetupName))) {
+    if (NameLeadsSomewhere(dataDir + std::string(kSetupName)) || NameLeadsSomewhere(std::string(kSetupName))) {
       course_data::ReadConfiguration(course.config, dataDir);
       course.config.setupFile.reset();
     }
@@ -68,7 +60,7 @@ Course ReadCourse(const std::string& dataDir) {
     for (int attempt = 1;; ++attempt) {
       course_data::LoadExerciseIndex(progress, library, dataDir);
       if (!library.retryFlag || attempt >= kIndexTries) break;
-      std::this_thread::sleep_for(kIndexPause);
+      platform::SleepMs(kIndexPauseMs);
     }
     if (library.retryFlag) {
       course.note = "Index lekcí právě sestavuje jiná stanice; limity a odhady chybí.";
@@ -134,7 +126,7 @@ ClassReport ReadClass(const std::string& dataDir, const course_data::HallOfFameL
 
 bool HasRecords(const std::string& dataDir) {
   for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot)
-    if (Exists(dataDir + course_data::RecordFileName(slot))) return true;
+    if (NameLeadsSomewhere(dataDir + course_data::RecordFileName(slot))) return true;
   return false;
 }
 
@@ -163,8 +155,7 @@ Report GatherReport(int year, int month, int day, int hour, int minute) {
                   TwoDigits(hour) + ":" + TwoDigits(minute);
   // The directory as the teacher names it on this machine (names on disk
   // are UTF-8 already).
-  std::error_code ec;
-  report.directory = std::filesystem::current_path(ec).string();
+  report.directory = platform::CurrentDirectory();
   platform::Date today;
   today.year = year;
   today.month = month;
@@ -188,7 +179,7 @@ Report GatherReport(int year, int month, int day, int hour, int minute) {
   }
   if (report.hallShown) hall = &report.hall;
 
-  const bool stablesFile = Exists(std::string(course_data::kStablesFileName));
+  const bool stablesFile = NameLeadsSomewhere(std::string(course_data::kStablesFileName));
   if (!stablesFile || HasRecords(".\\")) {
     ClassReport own = ReadClass(".\\", hall, today);
     own.title = stablesFile ? "Adresář " + report.directory : report.directory;
@@ -232,11 +223,9 @@ std::optional<int> MakePage(const std::vector<std::string>& args, void (*help)(s
                             std::FILE* err, std::string& page, int& code) {
   std::optional<platform::dos::SavedDirectory> start;
   if (const std::optional<int> answer = EnterDirectoryArgument(args, help, out, err, start)) return answer;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const platform::LocalMoment now = platform::LocalNow();
   const Report report =
-      GatherReport(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+      GatherReport(now.date.year, now.date.month, now.date.day, now.time.hour, now.time.minute);
   (void)start->TryReturn();
   page = ReportPage(report);
   code = kExitDone;

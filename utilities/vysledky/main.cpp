@@ -1,5 +1,4 @@
 // vysledky [directory]: the class results as CSV on stdout.
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,7 +8,7 @@
 #include "utilities/vysledky/class_results.h"
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreClosedPipe();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::Cp(argv[i]));
   platform::LineOutput messages(stderr);
