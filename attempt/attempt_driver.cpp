@@ -20,6 +20,7 @@
 #include "platform/errors.h"
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
+#include "platform/trimmed.h"
 #include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -57,14 +58,6 @@ void PutAt(platform::TextScreen& s, int col, int row, std::string_view bytes, in
 }
 
 std::string CtrlBackspaceLabel() { return Cp("<^") + static_cast<char>(kArrowLeft) + Cp("─>"); }
-
-// Leading, then trailing spaces; a line of spaces only becomes empty.
-std::string_view Trimmed(std::string_view line) {
-  const size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const size_t last = line.find_last_not_of(' ');
-  return line.substr(first, last - first + 1);
-}
 
 // A notice in a raised box in the middle of the screen until a key.
 void ShowNotice(Platform& p, std::string_view utf8First, const std::string& cp852Second) {
@@ -248,7 +241,7 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
   for (int n = s.firstLine; n <= lastLine; ++n) {
     const std::string_view line = env.lessonLines.Line(n);
     if (line.empty()) continue;
-    const std::string trimmed(Trimmed(line));
+    const std::string trimmed(platform::Trimmed(line));
     env.lessonLines.SetLine(n, trimmed);
     for (char ch : trimmed) c.textKeystrokes += KeystrokesOf(env.keyboard.charTable, static_cast<uint8_t>(ch));
     if (s.joinLines) c.textKeystrokes += 1;

@@ -12,6 +12,7 @@
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
 #include "platform/text_lines.h"
+#include "platform/trimmed.h"
 
 namespace course_data {
 
@@ -285,16 +286,12 @@ void AppendResult(std::string_view recordPath, const AttemptMeasures& m, const L
 
 namespace {
 
-std::string WithoutTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 }  // namespace
 
 bool IsOwnedBy(const RecordText& text, const RecordOwner& owner) {
   if (text.lines.size() < static_cast<size_t>(kHeaderLineCount)) return false;
-  return WithoutTrailingBlanks(TypistNameOf(text.lines[0])) == WithoutTrailingBlanks(TypistNameOf(owner.nameLine)) &&
+  return platform::WithoutTrailingBlanks(TypistNameOf(text.lines[0])) ==
+             platform::WithoutTrailingBlanks(TypistNameOf(owner.nameLine)) &&
          text.lines[2].substr(0, kStartLineWidth) == owner.startLine.substr(0, kStartLineWidth);
 }
 

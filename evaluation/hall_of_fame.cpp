@@ -15,6 +15,7 @@
 #include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
+#include "platform/trimmed.h"
 #include "screen_kit/pictures.h"
 #include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
@@ -36,11 +37,6 @@ using kit::WriteAt;
 void PutName(platform::TextScreen& s, int col, int row, std::string_view name) {
   for (size_t i = 0; i < name.size() && col + static_cast<int>(i) <= platform::kScreenCols; ++i)
     s.WriteCell(col + static_cast<int>(i), row, {static_cast<uint8_t>(name[i]), s.TextAttr()});
-}
-
-std::string Trimmed(std::string name) {
-  name.erase(name.find_last_not_of(' ') + 1);
-  return name;
 }
 
 // A hall of fame cut short, or a link in its place: this look ends with
@@ -90,7 +86,7 @@ void DrawEntries(platform::TextScreen& s, const HallOfFameList& list, int newPla
   static constexpr int kPedestalScore[3] = {21, 8, 34};
   for (int place = 1; place <= kHallOfFamePlaces; ++place) {
     const HallOfFameEntry& entry = list[place - 1];
-    const std::string name = Trimmed(entry.holderName);
+    const std::string name(platform::WithoutTrailingBlanks(entry.holderName));
     const bool isNew = place == newPlace;
     int nameCol, nameRow, scoreCol, row;
     std::string score;

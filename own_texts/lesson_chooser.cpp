@@ -7,6 +7,7 @@
 #include "platform/dos_text_file.h"
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
+#include "platform/trimmed.h"
 #include "screen_kit/colours.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -56,15 +57,9 @@ void Box(platform::Platform& p, int left, int top, int right, int bottom) {
   kit::DrawFrame(p, left, top, right, bottom, kit::WHT, kit::DGR);
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A whole number of decimal digits, else -1.
 int NumberOf(const std::string& text) {
-  const std::string digits = Trimmed(text);
+  const std::string digits(platform::Trimmed(text));
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return -1;
   return std::stoi(digits);

@@ -9,6 +9,7 @@
 #include "platform/dos_path.h"
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
+#include "platform/trimmed.h"
 #include "screen_kit/colours.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -49,12 +50,6 @@ void LayBar(TextScreen& s, int row, uint8_t attr) {
 // The entry's name without its ".TXT": a Linux name may hold other dots,
 // and what comes before the first one can name another file.
 std::string WithoutExtension(const std::string& name) { return name.substr(0, name.rfind('.')); }
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 void DrawNames(platform::Platform& p, const OwnTexts& texts, int first) {
   TextScreen& s = p.screen;
@@ -353,7 +348,7 @@ void OwnTextCommand(platform::Platform& p, OwnTexts& texts, const course_data::C
     commandDone = false;
     return;
   }
-  name = Trimmed(name);
+  name = std::string(platform::Trimmed(name));
   if ((name.empty() || name == "*") && texts.ownTextCount > 0) {
     std::string chosen;
     if (ChooseOwnText(p, texts, chosen)) name = chosen;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/cp852.h"
+#include "platform/trimmed.h"
 #include "tools/course_builder/text_layout.h"
 #include "tools/course_builder/word_drill.h"
 
@@ -101,7 +102,7 @@ std::vector<std::string> ReadWordLists(const fs::path& dir, std::vector<std::str
     }
     const auto lines = SplitLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string trimmed = Trimmed(lines[i]);
+      const std::string trimmed(platform::Trimmed(lines[i]));
       if (trimmed.empty() || trimmed[0] == '#') continue;
       std::string cp;
       if (!ToCp852(trimmed, file.string() + ":" + std::to_string(i + 1), cp, problems)) continue;
@@ -136,14 +137,14 @@ std::vector<std::string> LessonLines(const std::string& utf8Text, const std::str
     const std::string where = fileName + ":" + std::to_string(i + 1);
     std::string line;
     if (!ToCp852(lines[i], where, line, problems)) continue;
-    const std::string trimmed = Trimmed(line);
+    const std::string trimmed(platform::Trimmed(line));
     if (trimmed.empty()) {
       flush();
     } else if (trimmed[0] == '#') {
       continue;
     } else if (trimmed[0] == '|') {
       flush();
-      out.push_back(Trimmed(std::string_view(trimmed).substr(1)));
+      out.emplace_back(platform::Trimmed(std::string_view(trimmed).substr(1)));
     } else if (trimmed[0] == '@') {
       flush();
       const auto parts = SplitWords(trimmed);
@@ -186,7 +187,7 @@ Course ReadCourse(const fs::path& sourceDir, const CharRules& rules) {
   const auto planLines = SplitLines(planText);
   for (size_t i = 0; i < planLines.size(); ++i) {
     const std::string where = planPath.string() + ":" + std::to_string(i + 1);
-    const std::string trimmed = Trimmed(planLines[i]);
+    const std::string trimmed(platform::Trimmed(planLines[i]));
     if (trimmed.empty() || trimmed[0] == '#') continue;
     std::string entry;
     if (!ToCp852(trimmed, where, entry, problems)) continue;
@@ -204,7 +205,7 @@ Course ReadCourse(const fs::path& sourceDir, const CharRules& rules) {
     Lesson lesson;
     // The title is the rest of the line after the file name.
     const size_t fileAt = entry.find(parts[1], parts[0].size());
-    lesson.title = Trimmed(std::string_view(entry).substr(fileAt + parts[1].size()));
+    lesson.title = platform::Trimmed(std::string_view(entry).substr(fileAt + parts[1].size()));
     const fs::path lessonPath = sourceDir / platform::ToUtf8(parts[1]);
     std::string text;
     if (!ReadWholeFile(lessonPath, text)) {

@@ -29,11 +29,4 @@ std::vector<std::string> WrapWords(const std::vector<std::string>& words, int wi
   return lines;
 }
 
-std::string Trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
-
 }  // namespace course_builder

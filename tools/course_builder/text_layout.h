@@ -13,7 +13,4 @@ std::vector<std::string> SplitWords(std::string_view text);
 // characters unless a single word is longer.
 std::vector<std::string> WrapWords(const std::vector<std::string>& words, int width);
 
-// Without leading and trailing blanks (the program trims them too).
-std::string Trimmed(std::string_view s);
-
 }  // namespace course_builder
