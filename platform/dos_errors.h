@@ -23,8 +23,6 @@ enum : int {
   kReadError = 100,
   kWriteError = 101,
   kFileNotOpen = 103,
-  kNotOpenForInput = 104,
-  kNotOpenForOutput = 105,
   kInvalidNumber = 106,
   kRangeError = 201,
   kHeapOverflow = 203,

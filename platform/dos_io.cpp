@@ -177,23 +177,6 @@ int OpenLocked(const std::string& hostPath, int flags, bool exclusive, int& fd) 
   return OpenLockedWaiting(hostPath, flags, exclusive, false, fd);
 }
 
-int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd) {
-  struct stat st;
-  const bool missing = lstat(hostPath.c_str(), &st) != 0 && errno == ENOENT;
-  int opened = -1;
-  if (const int code = OpenLocked(hostPath, flags | O_CREAT, true, opened)) return code;
-  if (missing) ForgetListings();
-  UniqueFd file(opened);
-  // A file this open made takes the rights of the directory's class.
-  if (missing && fstat(file.Get(), &st) == 0 && st.st_uid == geteuid() && st.st_size == 0)
-    (void)fchmod(file.Get(), NewFileMode(HostDirName(hostPath)));
-  // An empty file is left alone: truncating it anyway makes ext4 flush on close.
-  if (fstat(file.Get(), &st) == 0 && st.st_size > 0 && ftruncate(file.Get(), 0) != 0)
-    return errno == EIO ? kWriteError : kAccessDenied;
-  fd = file.Release();
-  return 0;
-}
-
 int WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);

@@ -28,11 +28,6 @@ void ForgetListings();
 [[nodiscard]] int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bool wait,
                                     int& fd);
 
-// Rewrite's open: creates or opens hostPath with the exclusive lock and
-// only then empties it, so a file another program has open survives the
-// refused open. Returns 0 and the descriptor, or the DOS error number.
-[[nodiscard]] int OpenLockedEmptied(const std::string& hostPath, int flags, int& fd);
-
 // The share-mode lock on a whole open file. It is an open file
 // description lock (fcntl F_OFD_SETLK over the whole file), not flock:
 // NFS (v3 through lockd, v4 natively) and SMB clients pass byte-range

@@ -65,18 +65,8 @@ int RecordFile::TryResetReadOnly() {
   return 0;
 }
 
-int RecordFile::TryRewrite() {
-  impl_->CloseQuietly();
-  int fd;
-  if (const int code = OpenLockedEmptied(HostPath(path_), O_RDWR, fd)) return code;
-  impl_->fd = fd;
-  impl_->writable = true;
-  return 0;
-}
-
 void RecordFile::Reset() { Check(TryReset(), "Reset", path_); }
 void RecordFile::ResetReadOnly() { Check(TryResetReadOnly(), "Reset", path_); }
-void RecordFile::Rewrite() { Check(TryRewrite(), "Rewrite", path_); }
 
 void RecordFile::Close() {
   if (!IsOpen()) Fail(kFileNotOpen, "Close", path_);

@@ -20,10 +20,8 @@ class RecordFile {
   void RefuseLinks() { refuseLinks_ = true; }  // as TextFile's
   [[nodiscard]] int TryReset();          // existing file, read and write (FileMode 2)
   [[nodiscard]] int TryResetReadOnly();  // existing file, read only (FileMode 0)
-  [[nodiscard]] int TryRewrite();        // create or empty, read and write
   void Reset();
   void ResetReadOnly();
-  void Rewrite();
   void Close();
   bool IsOpen() const;
   const std::string& Path() const { return path_; }

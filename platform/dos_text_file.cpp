@@ -1,5 +1,5 @@
 // Pascal text files: buffered reading with the Read/ReadLn rules and
-// numbers read as tokens, buffered writing with CR LF line ends.
+// numbers read as tokens.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,6 @@
 #include "platform/dos_path.h"
 #include "platform/dos_text_file.h"
 #include "platform/pascal_val.h"
-#include "platform/unique_fd.h"
 
 namespace platform::dos {
 
@@ -92,26 +91,23 @@ bool ParseReal(std::string_view t, double& value) {
 }
 
 struct TextFile::Impl {
-  enum class Mode { kClosed, kInput, kOutput };
   int fd = -1;
-  Mode mode = Mode::kClosed;
   std::vector<char> buffer;
-  size_t pos = 0;  // reading: next byte; writing: bytes waiting
-  size_t len = 0;  // reading: bytes in the buffer
+  size_t pos = 0;  // the next byte
+  size_t len = 0;  // bytes in the buffer
   bool ended = false;  // no more bytes to read from the file (its end or code 26)
   uint64_t maxBytes = UINT64_MAX;  // what a reader may take in
   uint64_t taken = 0;              // bytes read from the file so far
 
-  void Open(int descriptor, Mode m) {
+  void Open(int descriptor) {
     fd = descriptor;
-    mode = m;
     buffer.resize(kBufferSize);
     pos = len = 0;
     ended = false;
     taken = 0;
   }
 
-  // Reading. Returns whether bytes are available; read errors are 100.
+  // Returns whether bytes are available; read errors are 100.
   bool Fill(const std::string& path) {
     if (pos < len) return true;
     if (ended) return false;
@@ -160,28 +156,12 @@ struct TextFile::Impl {
     return token;
   }
 
-  // Writing. Returns the errno of a failure.
-  int FlushOutput() {
-    const int err = WriteAll(fd, buffer.data(), pos);
-    pos = 0;
-    return err;
-  }
-
-  // Closes; returns 0 or the DOS error of the last flush.
-  int CloseFile() {
-    if (mode == Mode::kClosed) return 0;
-    int code = 0;
-    if (mode == Mode::kOutput) {
-      if (FlushOutput() != 0) code = kWriteError;
-      if (close(fd) != 0 && code == 0) code = kWriteError;
-    } else {
-      close(fd);
-    }
+  void CloseFile() {
+    if (fd < 0) return;
+    close(fd);
     fd = -1;
-    mode = Mode::kClosed;
     buffer.clear();
     buffer.shrink_to_fit();
-    return code;
   }
 };
 
@@ -189,12 +169,12 @@ TextFile::TextFile(std::string dosPath) : path_(std::move(dosPath)), impl_(std::
 
 TextFile::~TextFile() { impl_->CloseFile(); }
 
-bool TextFile::IsOpen() const { return impl_->mode != Impl::Mode::kClosed; }
+bool TextFile::IsOpen() const { return impl_->fd >= 0; }
 
 void TextFile::LimitSize(uint64_t maxBytes) { impl_->maxBytes = maxBytes; }
 
 int TextFile::TryReset() {
-  if (const int code = impl_->CloseFile()) return code;
+  impl_->CloseFile();
   int fd;
   if (const int code = OpenLocked(HostPath(path_), O_RDONLY | (refuseLinks_ ? O_NOFOLLOW : 0), false, fd))
     return code;
@@ -203,69 +183,36 @@ int TextFile::TryReset() {
     close(fd);
     return kFileTooLarge;
   }
-  impl_->Open(fd, Impl::Mode::kInput);
-  return 0;
-}
-
-int TextFile::TryRewrite() {
-  if (const int code = impl_->CloseFile()) return code;
-  int fd;
-  if (const int code = OpenLockedEmptied(HostPath(path_), O_WRONLY, fd)) return code;
-  impl_->Open(fd, Impl::Mode::kOutput);
-  return 0;
-}
-
-int TextFile::TryAppend() {
-  if (const int code = impl_->CloseFile()) return code;
-  int opened;
-  if (const int code = OpenLocked(HostPath(path_), O_RDWR, true, opened)) return code;
-  UniqueFd fd(opened);
-  // Like Pascal, write over a code 26 near the end, so the text that
-  // follows is not hidden behind the end mark.
-  const off_t size = lseek(fd.Get(), 0, SEEK_END);
-  if (size < 0) return kReadError;
-  const off_t tail = std::min<off_t>(size, 128);
-  char last[128];
-  if (tail > 0) {
-    if (pread(fd.Get(), last, static_cast<size_t>(tail), size - tail) != tail) return kReadError;
-    if (const void* z = std::memchr(last, kCtrlZ, static_cast<size_t>(tail))) {
-      const off_t at = size - tail + (static_cast<const char*>(z) - last);
-      if (ftruncate(fd.Get(), at) != 0 || lseek(fd.Get(), at, SEEK_SET) != at) return kWriteError;
-    }
-  }
-  impl_->Open(fd.Release(), Impl::Mode::kOutput);
+  impl_->Open(fd);
   return 0;
 }
 
 void TextFile::Reset() { Check(TryReset(), "Reset", path_); }
-void TextFile::Rewrite() { Check(TryRewrite(), "Rewrite", path_); }
-void TextFile::Append() { Check(TryAppend(), "Append", path_); }
 
 void TextFile::Close() {
   if (!IsOpen()) Fail(kFileNotOpen, "Close", path_);
-  Check(impl_->CloseFile(), "Close", path_);
+  impl_->CloseFile();
 }
 
 namespace {
-void NeedMode(bool open, bool right, int wrongCode, std::string_view op, const std::string& path) {
+void NeedOpen(bool open, std::string_view op, const std::string& path) {
   if (!open) Fail(kFileNotOpen, op, path);
-  if (!right) Fail(wrongCode, op, path);
 }
 }  // namespace
 
 bool TextFile::Eof() {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Eof", path_);
+  NeedOpen(IsOpen(), "Eof", path_);
   return impl_->Peek(path_) < 0;
 }
 
 bool TextFile::Eoln() {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Eoln", path_);
+  NeedOpen(IsOpen(), "Eoln", path_);
   const int c = impl_->Peek(path_);
   return c < 0 || c == '\r' || c == '\n';
 }
 
 std::string TextFile::Read(size_t maxLen) {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Read", path_);
+  NeedOpen(IsOpen(), "Read", path_);
   Impl& f = *impl_;
   std::string s;
   while (s.size() < maxLen && f.Fill(path_)) {
@@ -286,12 +233,12 @@ std::string TextFile::ReadLn(size_t maxLen) {
 }
 
 void TextFile::ReadLn() {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "ReadLn", path_);
+  NeedOpen(IsOpen(), "ReadLn", path_);
   impl_->SkipLine(path_);
 }
 
 uint8_t TextFile::ReadChar() {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Read", path_);
+  NeedOpen(IsOpen(), "Read", path_);
   const int c = impl_->Peek(path_);
   if (c < 0) return kCtrlZ;
   ++impl_->pos;
@@ -306,7 +253,7 @@ int64_t TextFile::ReadInt() {
 }
 
 std::string TextFile::ReadIntText() {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Read", path_);
+  NeedOpen(IsOpen(), "Read", path_);
   std::string token = impl_->Token(path_);
   int64_t value = 0;
   if (!token.empty() && !ParseInteger(token, value)) Fail(kInvalidNumber, "Read", path_);
@@ -314,29 +261,12 @@ std::string TextFile::ReadIntText() {
 }
 
 double TextFile::ReadReal() {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kInput, kNotOpenForInput, "Read", path_);
+  NeedOpen(IsOpen(), "Read", path_);
   const std::string token = impl_->Token(path_);
   if (token.empty()) return 0;
   double value = 0;
   if (!ParseReal(token, value)) Fail(kInvalidNumber, "Read", path_);
   return value;
-}
-
-void TextFile::Write(std::string_view bytes) {
-  NeedMode(IsOpen(), impl_->mode == Impl::Mode::kOutput, kNotOpenForOutput, "Write", path_);
-  Impl& f = *impl_;
-  while (!bytes.empty()) {
-    const size_t n = std::min(bytes.size(), f.buffer.size() - f.pos);
-    std::memcpy(f.buffer.data() + f.pos, bytes.data(), n);
-    f.pos += n;
-    bytes.remove_prefix(n);
-    if (f.pos == f.buffer.size() && f.FlushOutput() != 0) Fail(kWriteError, "Write", path_);
-  }
-}
-
-void TextFile::WriteLn(std::string_view bytes) {
-  Write(bytes);
-  Write("\r\n");
 }
 
 }  // namespace platform::dos

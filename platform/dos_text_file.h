@@ -1,5 +1,6 @@
 // Pascal text files (Assign, Reset, Read, ReadLn, Close) of DOS paths
-// (platform/dos_path.h).
+// (platform/dos_path.h), for reading: a program writes a file whole, never
+// in place (platform/dos_whole_file.h).
 //
 // Share modes are emulated with advisory locks held for as long as a file
 // is open: a file opened for reading takes a shared lock, one opened for
@@ -47,12 +48,8 @@ class TextFile {
   void LimitSize(uint64_t maxBytes);
 
   [[nodiscard]] int TryReset();    // open an existing file for reading
-  [[nodiscard]] int TryRewrite();  // create or empty a file for writing
-  [[nodiscard]] int TryAppend();   // open an existing file for writing at its end
   void Reset();
-  void Rewrite();
-  void Append();
-  void Close();      // flushes; a failure is RunError 101
+  void Close();
   bool IsOpen() const;
   const std::string& Path() const { return path_; }
 
@@ -73,10 +70,6 @@ class TextFile {
   // writer that keeps what it does not change.
   std::string ReadIntText();
   double ReadReal();
-
-  // Writing (CP852 bytes).
-  void Write(std::string_view bytes);
-  void WriteLn(std::string_view bytes = {});  // then CR LF
 
  private:
   struct Impl;

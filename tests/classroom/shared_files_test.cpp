@@ -142,11 +142,13 @@ TEST_F(SharedFilesTest, ShareModesAreWholeFileByteRangeLocks) {
     ASSERT_EQ(writer.TryReset(), 0);
     EXPECT_EQ(LockSeenElsewhere("Pisar_A.VX2", F_RDLCK), F_WRLCK);
   }
-  {
-    dos::TextFile appender("Pisar_A.VX2");
-    ASSERT_EQ(appender.TryAppend(), 0);
-    EXPECT_EQ(LockSeenElsewhere("Pisar_A.VX2", F_RDLCK), F_WRLCK);
-  }
+  // A replace holds the old file's lock until the new one has its name.
+  ASSERT_EQ(dos::TryChangeFileContent("Pisar_A.VX2", "vx2$$$.$$$", 4096,
+                                      [](const std::string& old) {
+                                        EXPECT_EQ(LockSeenElsewhere("Pisar_A.VX2", F_RDLCK), F_WRLCK);
+                                        return old + "Jan\r\n";
+                                      }),
+            0);
   EXPECT_EQ(LockSeenElsewhere("Pisar_A.VX2", F_WRLCK), F_UNLCK);
 }
 

@@ -1,18 +1,21 @@
-// A second process that builds the index file meanwhile: it holds the file
-// open for writing from Start until Finish, as another workstation on the
-// same shared directory would.
+// A second process that rebuilds the index file meanwhile, as another
+// workstation on the same shared directory would: from Start until Finish
+// it is inside the replace of the file, holding the old file's lock.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 
-#include "platform/dos_text_file.h"
+#include "platform/dos_errors.h"
+#include "platform/dos_whole_file.h"
 
 class OtherWorkstation {
  public:
-  // Starts writing content into path and returns once the file is held.
+  // Starts replacing path with content (over an empty old file when there
+  // is none) and returns once the file is held.
   void Start(const std::string& path, const std::string& content) {
     ASSERT_EQ(pipe(ready_), 0);
     ASSERT_EQ(pipe(go_), 0);
@@ -21,22 +24,23 @@ class OtherWorkstation {
     if (child_ == 0) {
       close(ready_[0]);
       close(go_[1]);
-      char c = 0;
-      platform::dos::TextFile file(path);
-      if (file.TryRewrite() != 0) _exit(1);
-      const size_t half = content.size() / 2;
-      file.Write(content.substr(0, half));
-      if (write(ready_[1], "r", 1) != 1 || read(go_[0], &c, 1) != 1) _exit(2);
-      file.Write(content.substr(half));
-      file.Close();
-      _exit(0);
+      namespace dos = platform::dos;
+      const int made = dos::TryCreateFileContent(path, "other$$$.$$$", "");
+      if (made != 0 && made != dos::kFileExists) _exit(1);
+      bool stalled = false;
+      const int code = dos::TryChangeFileContent(path, "other$$$.$$$", SIZE_MAX, [&](const std::string&) {
+        char c = 0;
+        if (write(ready_[1], "r", 1) != 1 || read(go_[0], &c, 1) != 1) stalled = true;
+        return content;
+      });
+      _exit(code != 0 ? 1 : stalled ? 2 : 0);
     }
     close(ready_[1]);
     close(go_[0]);
     char c = 0;
     ASSERT_EQ(read(ready_[0], &c, 1), 1);
   }
-  // Lets it write the rest and close the file, and waits until it has.
+  // Lets it finish the replace, and waits until it has.
   void Finish() {
     if (child_ <= 0) return;
     ASSERT_EQ(write(go_[1], "g", 1), 1);

@@ -115,16 +115,11 @@ TEST_F(PathsTest, FilesOpenAndAreRewrittenUnderAnyCaseWithoutASecondCopy) {
   EXPECT_EQ(in.ReadLn(255), "setup");
   in.Close();
 
-  dos::TextFile out(Cp("STANDARDNÍ"));
-  out.Rewrite();
-  out.WriteLn("new");
-  out.Close();
+  dos::ReplaceFileContent(Cp("STANDARDNÍ"), "std$$$.$$$", "new\r\n");
   EXPECT_EQ(ReadRaw("standardní"), "new\r\n");
 
   // A file created in a directory written in another case lands in it.
-  dos::TextFile made("data\\sub\\Made.txt");
-  made.Rewrite();
-  made.Close();
+  dos::ReplaceFileContent("data\\sub\\Made.txt", "made$$$.$$$", "");
   EXPECT_EQ(Names("."), (std::vector<std::string>{"DATA", "Kůň", "Setup.VX2", "standardní"}));
   EXPECT_EQ(Names("DATA/Sub"), (std::vector<std::string>{"Made.txt", "file.txt"}));
 }
@@ -141,9 +136,9 @@ TEST_F(PathsTest, OperationsReportTheDosErrorNumbers) {
       {"reset in missing dir", [] { return dos::TextFile("Nic\\Setup.VX2").TryReset(); }, 3},
       {"reset below a file", [] { return dos::TextFile("Setup.VX2\\x").TryReset(); }, 3},
       {"reset a directory", [] { return dos::TextFile("DATA").TryReset(); }, 5},
-      {"rewrite a directory", [] { return dos::TextFile("data").TryRewrite(); }, 5},
-      {"rewrite in missing dir", [] { return dos::TextFile("Nic\\a.txt").TryRewrite(); }, 3},
-      {"append missing file", [] { return dos::TextFile("Nic.txt").TryAppend(); }, 2},
+      {"replace a directory", [] { return dos::TryReplaceFileContent("data", "x$$$.$$$", "x"); }, 5},
+      {"replace in missing dir", [] { return dos::TryReplaceFileContent("Nic\\a.txt", "x$$$.$$$", "x"); }, 3},
+      {"change missing file", [] { return dos::TryChangeFileContent("Nic.txt", "x$$$.$$$", 4096, [](const std::string& old) { return old; }); }, 2},
       {"record reset missing", [] { return dos::RecordFile("Nic.VX2", 4).TryReset(); }, 2},
       {"read whole dir", [] { std::string s; return dos::TryReadWholeFile("DATA", s, 4096); }, 5},
       {"read whole missing", [] { std::string s; return dos::TryReadWholeFile("x\\y", s, 4096); }, 3},

@@ -12,8 +12,9 @@ namespace {
 using RecordFileTest = TempDirTest;
 
 TEST_F(RecordFileTest, RecordsAreWrittenReadAndPositioned) {
+  dos::ReplaceFileContent("HOF.VX2", "HOF$$$.$$$", "");
   dos::RecordFile f("HOF.VX2", 4);
-  f.Rewrite();
+  f.Reset();
   f.Write("aaaabbbb", 2);
   f.Write("cccc");
   EXPECT_EQ(f.FileSize(), 3);
@@ -80,10 +81,11 @@ TEST_F(RecordFileTest, ReadOnlyAndClosedFilesRefuseTheirMisuse) {
   EXPECT_FALSE(Exists("missing.bin"));
 }
 
-TEST_F(RecordFileTest, RewriteEmptiesAnExistingFile) {
+TEST_F(RecordFileTest, AReplaceEmptiesAnExistingFileUnderItsOwnName) {
   WriteRaw("Pisar_A.VX2", "old records");
+  dos::ReplaceFileContent("pisar_a.vx2", "VX2_$$$.$$$", "");
   dos::RecordFile f("pisar_a.vx2", 1);
-  f.Rewrite();
+  f.Reset();
   EXPECT_EQ(f.FileSize(), 0);
   f.Write("n", 1);
   f.Close();

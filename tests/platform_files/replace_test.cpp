@@ -136,8 +136,8 @@ TEST_F(ReplaceTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
 TEST_F(ReplaceTest, AFileAnotherProgramHoldsIsACollisionAndStaysAsItWas) {
   for (bool writing : {false, true}) {
     OtherProcess holder([writing] {
-      auto* f = new dos::TextFile("Data\\Pisar_A.VX2");
-      return writing ? f->TryAppend() : f->TryReset();
+      if (writing) return (new dos::RecordFile("Data\\Pisar_A.VX2", 1))->TryReset();
+      return (new dos::TextFile("Data\\Pisar_A.VX2"))->TryReset();
     });
     ASSERT_EQ(holder.openCode(), 0);
     EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_A.VX2", "vx2$$$.$$$", "new\r\n"),
@@ -259,9 +259,7 @@ TEST_F(ReplaceTest, ANewFileTakesTheRightsOfItsClassDirectory) {
     (void)unlink("Data/Pisar_Bs.VX2");
     EXPECT_EQ(dos::TryCreateFileContent("Data\\Pisar_B.VX2", "VX2_$$$.$$$", "Jan\r\n"), 0);
     EXPECT_EQ(Stat("Data/Pisar_B.VX2").st_mode & 07777, c.file);
-    dos::TextFile weak("Data\\Pisar_Bs.VX2");
-    weak.Rewrite();
-    weak.Close();
+    EXPECT_EQ(dos::TryReplaceFileContent("Data\\Pisar_Bs.VX2", "VX2_$$$.$$$", ""), 0);
     EXPECT_EQ(Stat("Data/Pisar_Bs.VX2").st_mode & 07777, c.file);
   }
   umask(oldMask);

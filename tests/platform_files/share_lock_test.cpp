@@ -1,6 +1,10 @@
 // Share modes between programs: a file being written cannot be opened,
 // a file being read cannot be written, readers share.
+#include <unistd.h>
+
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "other_process.h"
 #include "platform/dos_errors.h"
@@ -17,19 +21,18 @@ namespace {
 using ShareLockTest = TempDirTest;
 
 enum class Open {
-  kTextReset, kTextRewrite, kTextAppend, kRecordReset, kRecordReadOnly, kRecordRewrite,
-  kWholeFile, kErase, kRename,
+  kTextReset, kRecordReset, kRecordReadOnly, kWholeFile, kReplacing, kReplace, kChange, kErase, kRename,
 };
 
 const char* Name(Open op) {
   switch (op) {
     case Open::kTextReset: return "text reset";
-    case Open::kTextRewrite: return "text rewrite";
-    case Open::kTextAppend: return "text append";
     case Open::kRecordReset: return "record reset";
     case Open::kRecordReadOnly: return "record read-only";
-    case Open::kRecordRewrite: return "record rewrite";
     case Open::kWholeFile: return "whole file";
+    case Open::kReplacing: return "replacing";
+    case Open::kReplace: return "replace";
+    case Open::kChange: return "change";
     case Open::kErase: return "erase";
     case Open::kRename: return "rename";
   }
@@ -44,28 +47,39 @@ bool Reads(Open op) {
 int Do(Open op, std::shared_ptr<void>& keep) {
   const char* path = "SHARED.vx2";
   switch (op) {
-    case Open::kTextReset:
-    case Open::kTextRewrite:
-    case Open::kTextAppend: {
+    case Open::kTextReset: {
       auto f = std::make_shared<dos::TextFile>(path);
       keep = f;
-      return op == Open::kTextReset ? f->TryReset()
-             : op == Open::kTextRewrite ? f->TryRewrite()
-                                         : f->TryAppend();
+      return f->TryReset();
     }
     case Open::kRecordReset:
-    case Open::kRecordReadOnly:
-    case Open::kRecordRewrite: {
+    case Open::kRecordReadOnly: {
       auto f = std::make_shared<dos::RecordFile>(path, 1);
       keep = f;
-      return op == Open::kRecordReset ? f->TryReset()
-             : op == Open::kRecordReadOnly ? f->TryResetReadOnly()
-                                            : f->TryRewrite();
+      return op == Open::kRecordReset ? f->TryReset() : f->TryResetReadOnly();
     }
     case Open::kWholeFile: {
       std::string content;
       return dos::TryReadWholeFile(path, content, 4096);
     }
+    case Open::kReplacing: {
+      // Stays inside the change, which holds the old file's lock until the
+      // new file takes its name: the process ends first.
+      auto* entered = new std::promise<int>;
+      std::thread([entered, path] {
+        const int code = dos::TryChangeFileContent(path, "shared$$$.$$$", 4096, [entered](const std::string& old) {
+          entered->set_value(0);
+          for (;;) pause();
+          return old;
+        });
+        entered->set_value(code);
+      }).detach();
+      return entered->get_future().get();
+    }
+    case Open::kReplace: return dos::TryReplaceFileContent(path, "shared$$$.$$$", "new\r\n");
+    case Open::kChange:
+      return dos::TryChangeFileContent(path, "shared$$$.$$$", 4096,
+                                       [](const std::string& old) { return old + "new\r\n"; });
     case Open::kErase: return dos::TryErase(path);
     case Open::kRename: return dos::TryRename(path, "Moved.VX2");
   }
@@ -81,17 +95,17 @@ TEST_F(ShareLockTest, AFileHeldByAnotherProgramIsRefusedAsACollision) {
     int code;
   };
   const Case cases[] = {
-      {Open::kTextRewrite, Open::kTextReset, dos::kLockedElsewhere},
-      {Open::kTextRewrite, Open::kTextRewrite, dos::kLockedElsewhere},
-      {Open::kTextRewrite, Open::kRecordReadOnly, dos::kLockedElsewhere},
-      {Open::kTextRewrite, Open::kWholeFile, dos::kLockedElsewhere},
-      {Open::kTextAppend, Open::kTextReset, dos::kLockedElsewhere},
+      {Open::kReplacing, Open::kTextReset, dos::kLockedElsewhere},
+      {Open::kReplacing, Open::kReplace, dos::kLockedElsewhere},
+      {Open::kReplacing, Open::kRecordReadOnly, dos::kLockedElsewhere},
+      {Open::kReplacing, Open::kWholeFile, dos::kLockedElsewhere},
+      {Open::kReplacing, Open::kErase, dos::kLockedElsewhere},
       {Open::kRecordReset, Open::kTextReset, dos::kLockedElsewhere},
-      {Open::kRecordRewrite, Open::kRecordReset, dos::kLockedElsewhere},
-      {Open::kTextReset, Open::kTextRewrite, dos::kLockedElsewhere},
-      {Open::kTextReset, Open::kTextAppend, dos::kLockedElsewhere},
+      {Open::kReplacing, Open::kRecordReset, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kReplace, dos::kLockedElsewhere},
+      {Open::kTextReset, Open::kChange, dos::kLockedElsewhere},
       {Open::kTextReset, Open::kRecordReset, dos::kLockedElsewhere},
-      {Open::kTextReset, Open::kRecordRewrite, dos::kLockedElsewhere},
+      {Open::kRecordReadOnly, Open::kReplace, dos::kLockedElsewhere},
       {Open::kTextReset, Open::kErase, dos::kLockedElsewhere},
       {Open::kTextReset, Open::kRename, dos::kLockedElsewhere},
       {Open::kRecordReadOnly, Open::kTextReset, 0},
@@ -109,7 +123,7 @@ TEST_F(ShareLockTest, AFileHeldByAnotherProgramIsRefusedAsACollision) {
       std::shared_ptr<void> keep;
       EXPECT_EQ(Do(c.other, keep), c.code) << label;
     }
-    // A refused writer has not emptied the file that is being read.
+    // A refused writer has not changed the file that is being read.
     if (Reads(c.holder)) {
       EXPECT_EQ(ReadRaw("Shared.VX2"), "shared\r\n") << label;
     }
@@ -133,8 +147,7 @@ TEST_F(ShareLockTest, ReadersOfTheSameProgramShareAndClosingReleases) {
   first.Close();
   second.Close();
   OtherProcess writer([] {
-    auto* f = new dos::TextFile("Shared.VX2");
-    return f->TryRewrite();
+    return dos::TryReplaceFileContent("Shared.VX2", "shared$$$.$$$", "new\r\n");
   });
   EXPECT_EQ(writer.openCode(), 0);
 }

@@ -1,4 +1,4 @@
-// Pascal text-file rules: lines, code 26, numbers as tokens, writing.
+// Pascal text-file rules: lines, code 26, numbers as tokens; text written whole.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -158,56 +158,18 @@ TEST_F(TextFileTest, LinesAcrossBufferRefillsReadWhole) {
   EXPECT_TRUE(cut.Eof());
 }
 
-TEST_F(TextFileTest, WritesCrLfLinesAndRewriteEmpties) {
+TEST_F(TextFileTest, TextWrittenWholeReplacesALongerFileByteForByte) {
   WriteRaw("out.txt", "old content that is longer");
-  dos::TextFile f("OUT.TXT");
-  f.Rewrite();
-  f.Write("ab");
-  f.WriteLn("\xA7");
-  f.WriteLn();
-  f.Close();
+  dos::ReplaceFileContent("OUT.TXT", "out$$$.$$$", "ab\xA7\r\n\r\n");
   EXPECT_EQ(ReadRaw("out.txt"), "ab\xA7\r\n\r\n");
 
   // More than any buffer: everything arrives, in order.
   std::string big;
   for (int i = 0; i < 40000; ++i) big += std::to_string(i) + ' ';
-  f.Rewrite();
-  f.WriteLn(big);
-  for (int i = 0; i < 1000; ++i) f.Write(std::to_string(i));
-  f.Close();
   std::string expected = big + "\r\n";
   for (int i = 0; i < 1000; ++i) expected += std::to_string(i);
+  dos::ReplaceFileContent("OUT.TXT", "out$$$.$$$", expected);
   EXPECT_EQ(ReadRaw("out.txt"), expected);
-}
-
-TEST_F(TextFileTest, AppendWritesAtTheEndAndOverCode26) {
-  struct Case {
-    std::string before;
-    std::string after;
-  };
-  const Case cases[] = {
-      {"one\r\n", "one\r\ntwo\r\n"},
-      {"one", "onetwo\r\n"},
-      {"", "two\r\n"},
-      {"one\r\n\x1A", "one\r\ntwo\r\n"},
-      {"one\r\n\x1A\x1A\x1A", "one\r\ntwo\r\n"},
-  };
-  for (const Case& c : cases) {
-    WriteRaw("Log.txt", c.before);
-    dos::TextFile f("LOG.txt");
-    f.Append();
-    f.WriteLn("two");
-    f.Close();
-    EXPECT_EQ(ReadRaw("Log.txt"), c.after) << c.before;
-  }
-  // Text far before the end is never cut: only a mark near the end is.
-  std::string longText = "head\x1A" + std::string(300, 'y');
-  WriteRaw("Log.txt", longText);
-  dos::TextFile f("log.txt");
-  f.Append();
-  f.Write("z");
-  f.Close();
-  EXPECT_EQ(ReadRaw("Log.txt"), longText + "z");
 }
 
 TEST_F(TextFileTest, WrongUseOfAFileIsReported) {
@@ -216,24 +178,20 @@ TEST_F(TextFileTest, WrongUseOfAFileIsReported) {
   EXPECT_FALSE(f.IsOpen());
   EXPECT_EQ(RunErrorOf([&] { f.ReadLn(); }), 103);
   EXPECT_EQ(RunErrorOf([&] { f.Eof(); }), 103);
-  EXPECT_EQ(RunErrorOf([&] { f.Write("x"); }), 103);
   EXPECT_EQ(RunErrorOf([&] { f.Close(); }), 103);
   f.Reset();
   EXPECT_TRUE(f.IsOpen());
-  EXPECT_EQ(RunErrorOf([&] { f.Write("x"); }), 105);
   f.Close();
   EXPECT_FALSE(f.IsOpen());
-  f.Rewrite();
-  EXPECT_EQ(RunErrorOf([&] { f.ReadLn(); }), 104);
-  EXPECT_EQ(RunErrorOf([&] { f.Eof(); }), 104);
-  f.Close();
+  EXPECT_EQ(RunErrorOf([&] { f.ReadLn(); }), 103);
 }
 
 TEST_F(TextFileTest, ReopeningAnOpenFileClosesItFirst) {
+  WriteRaw("re.txt", "kept\r\nnext\r\n");
   dos::TextFile f("re.txt");
-  f.Rewrite();
-  f.WriteLn("kept");
-  // Reset on the open file flushes what was written before reading it.
+  f.Reset();
+  EXPECT_EQ(f.ReadLn(255), "kept");
+  // Reset on the open file reads it again from its start.
   f.Reset();
   EXPECT_EQ(f.ReadLn(255), "kept");
   f.Close();
@@ -241,29 +199,23 @@ TEST_F(TextFileTest, ReopeningAnOpenFileClosesItFirst) {
 
 // A disk that fills up: writes beyond a tiny file-size limit fail with
 // "no space" as a full disk does (run in a child, which takes the limit).
-TEST_F(TextFileTest, FailedWritesAreWriteErrorsAndCloseTheFile) {
+// A failed replace leaves the old file, or none, and no temporary file.
+TEST_F(TextFileTest, FailedWritesAreWriteErrorsAndLeaveNothingHalfWritten) {
+  WriteRaw("kept.txt", "ab");
+  WriteRaw("full.bin", "");
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{3, 3};
     setrlimit(RLIMIT_FSIZE, &limit);
     int failures = 0;
-    {
-      dos::TextFile f("full.txt");
-      f.Rewrite();
-      f.WriteLn("short");  // still in the buffer
-      if (RunErrorOf([&] { f.Close(); }) != 101) failures |= 1;
-      if (f.IsOpen()) failures |= 2;
-    }
-    {
-      dos::TextFile f("full.txt");
-      f.Rewrite();
-      if (RunErrorOf([&] { f.Write(std::string(200000, 'x')); }) != 101) failures |= 4;
-      (void)RunErrorOf([&] { f.Close(); });
-    }
+    if (dos::TryReplaceFileContent("full.txt", "full$$$.$$$", "short\r\n") != 101) failures |= 1;
+    if (Exists("full.txt")) failures |= 2;
+    if (dos::TryReplaceFileContent("kept.txt", "kept$$$.$$$", std::string(200000, 'x')) != 101) failures |= 4;
+    if (ReadRaw("kept.txt") != "ab") failures |= 16;
     {
       dos::RecordFile r("full.bin", 8);
-      r.Rewrite();
+      r.Reset();
       if (RunErrorOf([&] { r.Write("12345678"); }) != 101) failures |= 8;
       r.Close();
     }
@@ -273,6 +225,7 @@ TEST_F(TextFileTest, FailedWritesAreWriteErrorsAndCloseTheFile) {
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "bit mask of the failed checks";
+  EXPECT_EQ(Names("."), (std::vector<std::string>{"full.bin", "kept.txt"}));
 }
 
 // Devices and FIFOs are not data files: opening one is refused at once
@@ -281,8 +234,9 @@ TEST_F(TextFileTest, OnlyRegularFilesAreOpened) {
   ASSERT_EQ(mkfifo("Setup.VX2", 0644), 0);
   dos::TextFile fifo("Setup.VX2");
   EXPECT_EQ(fifo.TryReset(), 5);
-  EXPECT_EQ(fifo.TryRewrite(), 5);
-  EXPECT_EQ(fifo.TryAppend(), 5);
+  EXPECT_EQ(dos::TryReplaceFileContent("Setup.VX2", "vx2$$$.$$$", "x"), 5);
+  EXPECT_EQ(dos::TryChangeFileContent("Setup.VX2", "vx2$$$.$$$", 4096, [](const std::string& old) { return old; }),
+            5);
   EXPECT_EQ(dos::RecordFile("C:\\dev\\null", 1).TryResetReadOnly(), 5);
   std::string content;
   EXPECT_EQ(dos::TryReadWholeFile("C:\\dev\\zero", content, 4096), 5);
