@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos_path.h"
 
 namespace platform::dos {
 

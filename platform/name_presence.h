@@ -1,6 +1,6 @@
 // Whether anything goes by a DOS name, whatever it is: for the programs
 // that only look (a report that tells a free slot from a taken one), not
-// for those that open (which ask for a regular file: dos_files.h).
+// for those that open (which ask for a regular file: dos_path.h).
 #pragma once
 #include <string_view>
 
