@@ -296,6 +296,7 @@ struct Figures {
   std::vector<double> latencyMs;
   long bytes = 0, cells = 0, bound = 0;
   int keys = 0, keysMoving = 0;
+  int keysBelowBound = 0;  // would show the bound wrong
   double idleCpuMs = -1;
   int idleBells = 0;  // the metronome's ticks
   long peakKiB = -1;
@@ -315,7 +316,9 @@ void TypeKey(PtyProgram& p, const std::string& key, Figures& f) {
   f.latencyMs.push_back(MsSince(sent, p.lastByte));
   f.bytes += static_cast<long>(bytes);
   f.cells += ChangedCells(before, after);
-  f.bound += LowerBoundBytes(before, after, at);
+  const int bound = LowerBoundBytes(before, after, at);
+  f.bound += bound;
+  f.keysBelowBound += static_cast<long>(bytes) < bound;
   f.keysMoving += p.View().moves != moves;
   ++f.keys;
   p.Pump(60, 200);  // a typist's pace: no key before the screen is still
@@ -522,6 +525,7 @@ int main(int argc, char** argv) {
   Row("bytes per key / lower bound", t.bound ? double(t.bytes) / t.bound : 0, p.bound ? double(p.bytes) / p.bound : 0,
       "x", "%10.2f");
   Row("keys that moved content (bound void)", t.keysMoving, p.keysMoving, "", "%10.0f");
+  Row("keys sent in fewer bytes than the bound", t.keysBelowBound, p.keysBelowBound, "", "%10.0f");
   Row("processor time per key (whole run)", perKey(t, t.keyCpuMs * 1000), perKey(p, p.keyCpuMs * 1000), "us",
       "%10.1f");
   Row("  the floor's per key", perKey(floor, floor.keyCpuMs * 1000), perKey(floor, floor.keyCpuMs * 1000), "us",

@@ -441,31 +441,32 @@ int main(int argc, char** argv) {
     if (!outcomes.back().trouble.empty()) std::fprintf(stderr, "scale_bench: %s\n", outcomes.back().trouble.c_str());
   }
 
-  std::printf("tutor sessions on 80x25 pseudo-terminals, %d to a class directory, each in its own slot typing its\n"
-              "lesson at 300 keystrokes a minute (%d ms +- %d ms between keys) for %d s; %s; %ld cores; the driver\n"
-              "polls them in %d threads. Echo: key written to the first byte of the answer; shown: to the typed\n"
-              "glyph on the screen (libvterm). Processor time from the scheduler's count, per session over the run.\n\n",
+  std::printf("tutor sessions on 80x25 pseudo-terminals, %d to a class directory, each in its own slot typing\n"
+              "its lesson at 300 keystrokes a minute (%d +- %d ms between keys) for %d s, %s.\n"
+              "%ld cores; the driver polls them in %d threads. echo: from the key's write to the first byte of\n"
+              "the answer; shown: to the typed glyph on the screen (libvterm); CPU: the scheduler's count per\n"
+              "session over the run, and its share of one core.\n\n",
               kClassSize, kKeyGapMs, kJitterMs, o.seconds,
-              o.floor ? "as many bare echoes (cat) typed in the same run" : "no floor", sysconf(_SC_NPROCESSORS_ONLN),
-              o.threads);
-  std::printf("%8s %7s %7s %9s %9s %9s %9s %9s %9s %11s %9s %7s %11s\n", "sessions", "classes", "keys", "echo p50",
+              o.floor ? "with as many bare echoes (cat)\ntyped in the same run: the floor" : "with no floor",
+              sysconf(_SC_NPROCESSORS_ONLN), o.threads);
+  std::printf("%8s %7s %6s %8s %8s %9s %9s %9s %9s %13s %9s %4s %11s\n", "sessions", "classes", "keys", "echo p50",
               "echo p99", "shown p50", "shown p99", "floor p50", "floor p99", "CPU/session", "floor CPU", "lost",
-              "load before/after");
+              "load");
   for (const Outcome& out : outcomes) {
     char cpu[32], floorCpu[32], load[32];
     std::snprintf(cpu, sizeof cpu, "%.0f ms %.2f%%", out.cpuPerSessionMs, out.cpuPerSessionMs / (out.seconds * 10));
     std::snprintf(floorCpu, sizeof floorCpu, "%.0f ms", out.floorCpuPerSessionMs);
-    std::snprintf(load, sizeof load, "%.1f / %.1f", out.loadBefore, out.loadAfter);
-    std::printf("%8d %7d %7zu %9s %9s %9s %9s %9s %9s %11s %9s %7ld %11s\n", out.sessions, out.classes,
+    std::snprintf(load, sizeof load, "%.1f-%.1f", out.loadBefore, out.loadAfter);
+    std::printf("%8d %7d %6zu %8s %8s %9s %9s %9s %9s %13s %9s %4ld %11s\n", out.sessions, out.classes,
                 out.r.echoMs.size(), Ms(Percentile(out.r.echoMs, 0.5)).c_str(),
                 Ms(Percentile(out.r.echoMs, 0.99)).c_str(), Ms(Percentile(out.r.shownMs, 0.5)).c_str(),
                 Ms(Percentile(out.r.shownMs, 0.99)).c_str(), Ms(Percentile(out.r.floorMs, 0.5)).c_str(),
                 Ms(Percentile(out.r.floorMs, 0.99)).c_str(), cpu, o.floor ? floorCpu : "-", out.r.lost, load);
   }
-  std::printf("\n");
+  std::printf("(ms; load: the 1-minute load average before and after the typing)\n\n");
   for (const Outcome& out : outcomes)
-    std::printf("%d sessions: %d failed to reach their lesson, %d ended their lesson, %ld keys late by a whole gap; "
-                "log-in %.1f s; the driver used %.0f ms of processor time in %.1f s\n",
+    std::printf("%d sessions: %d did not reach their lesson, %d ended it, %ld keys late by a whole gap;\n"
+                "  log-in %.1f s; the driver used %.0f ms of processor time in %.1f s\n",
                 out.sessions, out.failed, out.finished, out.r.late, out.loginSeconds, out.driverCpuMs, out.seconds);
   const auto largest = std::max_element(outcomes.begin(), outcomes.end(),
                                         [](const Outcome& a, const Outcome& b) { return a.sessions < b.sessions; });
