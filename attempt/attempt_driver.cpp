@@ -36,25 +36,11 @@ using platform::key::kEnter, platform::key::kEsc;
 // Speeds of the five typists of the estimates.
 constexpr int kLevelSpeed[5] = {70, 120, 190, 260, 310};
 
-// A box with its text window; the window is the full screen again after.
-template <typename Fill>
-void Box(Platform& p, int left, int top, int right, int bottom, Fill fill) {
-  kit::DrawFrame(p, left, top, right, bottom, WHT, DGR);
-  fill(p.screen);
-  p.screen.FullWindow();
-}
+using kit::WriteColouredAt;
 
-// Lines of a box from its first inside row, in the colour given.
+// A line of a box from its first inside column.
 void Line(platform::TextScreen& s, int row, std::string_view utf8, int colour) {
-  s.TextColor(colour);
-  s.GotoXY(1, row);
-  s.Write(Cp(utf8));
-}
-
-void PutAt(platform::TextScreen& s, int col, int row, std::string_view bytes, int colour) {
-  s.TextColor(colour);
-  s.GotoXY(col, row);
-  s.Write(bytes);
+  WriteColouredAt(s, 1, row, colour, Cp(utf8));
 }
 
 std::string CtrlBackspaceLabel() { return Cp("<^") + static_cast<char>(kArrowLeft) + Cp("─>"); }
@@ -62,13 +48,12 @@ std::string CtrlBackspaceLabel() { return Cp("<^") + static_cast<char>(kArrowLef
 // A notice in a raised box in the middle of the screen until a key.
 void ShowNotice(Platform& p, std::string_view utf8First, const std::string& cp852Second) {
   platform::TextScreen& scr = p.screen;
-  scr.FullWindow();
-  kit::DrawFrame(p, 6, 9, 75, 14, WHT, DGR);
+  kit::OpenBox(p, 6, 9, 75, 14, kit::kRaised);
   scr.TextBackground(LGR);
   scr.ClrScr();
-  PutAt(scr, 2, 2, Cp(utf8First), BLK);
-  PutAt(scr, 2, 3, cp852Second, DGR);
-  PutAt(scr, 2, 4, Cp("Pokračujte libovolnou klávesou."), DGR);
+  WriteColouredAt(scr, 2, 2, BLK, Cp(utf8First));
+  WriteColouredAt(scr, 2, 3, DGR, cp852Second);
+  WriteColouredAt(scr, 2, 4, DGR, Cp("Pokračujte libovolnou klávesou."));
   scr.FullWindow();
   kit::ParkCursor(p);
   kit::WaitKey(p);
@@ -176,12 +161,11 @@ void DrawStatusScreen(Platform& p) {
   s.TextBackground(LGR);
   s.TextColor(DGR);
   s.ClrScr();
-  kit::DrawFrame(p, 2, 1, 79, 25, DGR, WHT);
-  s.FullWindow();
-  Box(p, 5, 2, 76, 4, [](platform::TextScreen& w) {
+  kit::DrawBox(p, 2, 1, 79, 25, kit::kSunken);
+  kit::DrawBox(p, 5, 2, 76, 4, kit::kRaised, [](platform::TextScreen& w) {
     Line(w, 1, " STATUS:  Veškeré informace potřebné pro opisování nahrány do paměti.", BLK);
   });
-  Box(p, 5, 5, 60, 19, [](platform::TextScreen& w) {
+  kit::DrawBox(p, 5, 5, 60, 19, kit::kRaised, [](platform::TextScreen& w) {
     Line(w, 1, " Lekce k opisování:                │ Délka:     řádek", DGR);
     Line(w, 2, " ────────────────────────────────────────────────────", DGR);
     Line(w, 3, " ODHAD ČASOVÉ NÁROČNOSTI:", BLK);
@@ -191,23 +175,23 @@ void DrawStatusScreen(Platform& p) {
     Line(w, 11, " Pokročilý (260 úh./min.) .................... minut", DGR);
     Line(w, 13, " Ultra pokročilý :-) (310 úh./min.) .......... minut", DGR);
   });
-  Box(p, 63, 5, 76, 9, [](platform::TextScreen& w) {
+  kit::DrawBox(p, 63, 5, 76, 9, kit::kRaised, [](platform::TextScreen& w) {
     Line(w, 1, " JDU NA TO!", BLK);
     Line(w, 2, " ──────────", DGR);
     Line(w, 3, "  <Enter>", DGR);
   });
-  Box(p, 63, 10, 76, 14, [](platform::TextScreen& w) {
+  kit::DrawBox(p, 63, 10, 76, 14, kit::kRaised, [](platform::TextScreen& w) {
     Line(w, 1, " Vzdávám se", BLK);
     Line(w, 2, " ──────────", DGR);
     Line(w, 3, "   <Esc>", DGR);
   });
-  Box(p, 63, 15, 76, 19, [](platform::TextScreen& w) {
+  kit::DrawBox(p, 63, 15, 76, 19, kit::kRaised, [](platform::TextScreen& w) {
     Line(w, 1, " !! BOSS !!", BLK);
     Line(w, 2, " ──────────", DGR);
     w.GotoXY(1, 3);
     w.Write("   " + CtrlBackspaceLabel());
   });
-  Box(p, 5, 20, 76, 24, [](platform::TextScreen& w) {
+  kit::DrawBox(p, 5, 20, 76, 24, kit::kRaised, [](platform::TextScreen& w) {
     Line(w, 1, " <Enter> ... ihned začnete opisovat text cvičení (a co taky jiného?)", DGR);
     Line(w, 2, " <Esc>   ... návrat do hlavního menu s možností výběru nové aktivity", DGR);
     w.GotoXY(1, 3);
@@ -229,14 +213,14 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
 
   const int lastLine = s.lesson.lastLine;
   scr.FullWindow();
-  PutAt(scr, 26, 6, s.lesson.lessonTitle, BLK);
+  WriteColouredAt(scr, 26, 6, BLK, s.lesson.lessonTitle);
   // A resumption beyond the last line has no line left to type.
   const int lines = std::max(0, lastLine - s.firstLine + 1);
-  PutAt(scr, 50, 6, platform::IntStr(lines, 3), BLK);
-  if (s.firstLine > 1) PutAt(scr, 32, 6, Cp(" (pokr.)"), BLK);
-  if (FewForm(lines)) PutAt(scr, 57, 6, "ky", DGR);
+  WriteColouredAt(scr, 50, 6, BLK, platform::IntStr(lines, 3));
+  if (s.firstLine > 1) WriteColouredAt(scr, 32, 6, BLK, Cp(" (pokr.)"));
+  if (FewForm(lines)) WriteColouredAt(scr, 57, 6, DGR, "ky");
   if (s.leftoversDiscarded)
-    PutAt(scr, 6, 9, Cp(" Uložené přerušení je poškozené: začíná se 1. řádkem."), LRD);
+    WriteColouredAt(scr, 6, 9, LRD, Cp(" Uložené přerušení je poškozené: začíná se 1. řádkem."));
 
   for (int n = s.firstLine; n <= lastLine; ++n) {
     const std::string_view line = env.lessonLines.Line(n);
@@ -250,8 +234,8 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
   for (int k = 1; k <= 5; ++k) {
     const int64_t minutes = platform::RoundHalfEven(static_cast<double>(c.textKeystrokes) / kLevelSpeed[k - 1]);
     const std::string number = " " + platform::IntStr(minutes);
-    PutAt(scr, 52 - static_cast<int>(number.size()), 8 + 2 * k, number, BLK);
-    PutAt(scr, 58, 8 + 2 * k, minutes == 1 ? "a" : FewForm(static_cast<int>(minutes)) ? "y" : " ", DGR);
+    WriteColouredAt(scr, 52 - static_cast<int>(number.size()), 8 + 2 * k, BLK, number);
+    WriteColouredAt(scr, 58, 8 + 2 * k, DGR, minutes == 1 ? "a" : FewForm(static_cast<int>(minutes)) ? "y" : " ");
   }
 
   s.limits = evaluation::LessonLimits(s.lesson.lessonNo, env.exercises.lessonCount, env.configuration);

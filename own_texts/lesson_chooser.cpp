@@ -52,11 +52,6 @@ void PaintBar(TextScreen& s, int index, uint8_t attr) {
   }
 }
 
-void Box(platform::Platform& p, int left, int top, int right, int bottom) {
-  p.screen.FullWindow();
-  kit::DrawFrame(p, left, top, right, bottom, kit::WHT, kit::DGR);
-}
-
 // A whole number of decimal digits, else -1.
 int NumberOf(const std::string& text) {
   const std::string digits(platform::Trimmed(text));
@@ -72,15 +67,15 @@ void DrawLessonPage(platform::Platform& p, const LessonChoice& choice, int lesso
   s.FullWindow();
   s.SetTextAttr(Attr(kit::BLK, kit::LGR));
   s.ClrScr();
-  Box(p, 2, 1, 61, 3);
+  kit::OpenBox(p, 2, 1, 61, 3, kit::kRaised);
   s.SetTextAttr(Attr(kit::BLK, kit::LGR));
   s.Write(Cp(" Výběr: šipky, PgUp, PgDn, Home, End, ^PgUp/-, ^PgDn/+."));
-  Box(p, 65, 1, 79, 3);
+  kit::OpenBox(p, 65, 1, 79, 3, kit::kRaised);
   s.SetTextAttr(Attr(kit::BLK, kit::LGR));
   s.Write(Cp(" Stránka ") + platform::IntStr(page.pageStart / kSecondPage + 1) + "/" + platform::IntStr(page.pageCount));
-  Box(p, 2, 4, 25, 25);
-  Box(p, 29, 4, 52, 25);
-  Box(p, 56, 4, 79, 25);
+  kit::OpenBox(p, 2, 4, 25, 25, kit::kRaised);
+  kit::OpenBox(p, 29, 4, 52, 25, kit::kRaised);
+  kit::OpenBox(p, 56, 4, 79, 25, kit::kRaised);
   s.FullWindow();
 
   auto entryAttr = [](bool blink) { return static_cast<uint8_t>(Attr(kit::BLK, kit::LGR) | (blink ? 0x80 : 0)); };

@@ -32,12 +32,6 @@ using platform::key::kCtrlN, platform::key::kCtrlT, platform::key::kEnter, platf
 
 uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
 
-void WriteAt(TextScreen& s, int col, int row, uint8_t attr, const std::string& text) {
-  s.GotoXY(col, row);
-  s.SetTextAttr(attr);
-  s.Write(text);
-}
-
 // The bar changes the attributes of the panel row, never its characters.
 void LayBar(TextScreen& s, int row, uint8_t attr) {
   for (int col = kPanelLeft; col <= kPanelRight; ++col) {
@@ -54,7 +48,8 @@ std::string WithoutExtension(const std::string& name) { return name.substr(0, na
 void DrawNames(platform::Platform& p, const OwnTexts& texts, int first) {
   TextScreen& s = p.screen;
   for (int i = 0; i < kPanelRows && first + i <= texts.ownTextCount; ++i)
-    WriteAt(s, kNameCol, kPanelTop + i, Attr(kit::DGR, kit::LGR), texts.entries[first + i - 1].name.substr(0, kNameWidth));
+    kit::WriteAttrAt(s, kNameCol, kPanelTop + i, Attr(kit::DGR, kit::LGR),
+                     texts.entries[first + i - 1].name.substr(0, kNameWidth));
 }
 
 void ClearPanel(platform::Platform& p) {
@@ -181,13 +176,13 @@ void ListOwnTexts(platform::Platform& p, OwnTexts& texts, int order) {
     DrawNames(p, texts, 1);
   } else {
     const uint8_t a = Attr(kit::DGR, kit::LGR);
-    WriteAt(s, kNameCol, 9, a, Cp("žádné textové"));
-    WriteAt(s, kNameCol, 10, a, Cp("soubory nena-"));
-    WriteAt(s, kNameCol, 11, a, Cp("lezeny... :-("));
+    kit::WriteAttrAt(s, kNameCol, 9, a, Cp("žádné textové"));
+    kit::WriteAttrAt(s, kNameCol, 10, a, Cp("soubory nena-"));
+    kit::WriteAttrAt(s, kNameCol, 11, a, Cp("lezeny... :-("));
   }
-  WriteAt(s, 66, 7, Attr(kit::DGR, kit::LGR), order == kByTime ? "; ^N:name" : "; ^T:time");
+  kit::WriteAttrAt(s, 66, 7, Attr(kit::DGR, kit::LGR), order == kByTime ? "; ^N:name" : "; ^T:time");
   p.DropKeys();
-  WriteAt(s, 64, 7, Attr(kit::BLK, kit::LGR), (count < 10 ? "0" : "") + platform::IntStr(count));
+  kit::WriteAttrAt(s, 64, 7, Attr(kit::BLK, kit::LGR), (count < 10 ? "0" : "") + platform::IntStr(count));
   p.DropKeys();
 
   kit::CheckDiskSpace(p, texts.skipHardwareTest);
@@ -357,7 +352,7 @@ void OwnTextCommand(platform::Platform& p, OwnTexts& texts, const course_data::C
   auto fieldText = [&](uint8_t attr, const std::string& text) {
     std::string shown = text.substr(0, kFieldWidth);
     shown.resize(kFieldWidth, ' ');
-    WriteAt(s, kFieldCol, kFieldRow, attr, shown);
+    kit::WriteAttrAt(s, kFieldCol, kFieldRow, attr, shown);
   };
   const std::string path = texts.textDir + name + ".txt";
   OwnText text;

@@ -13,6 +13,21 @@ void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852) 
   s.Write(cp852);
 }
 
+void WriteColouredAt(platform::TextScreen& s, int col, int row, int colour, std::string_view cp852) {
+  s.TextColor(colour);
+  WriteAt(s, col, row, cp852);
+}
+
+void WriteAttrAt(platform::TextScreen& s, int col, int row, uint8_t attr, std::string_view cp852) {
+  s.SetTextAttr(attr);
+  WriteAt(s, col, row, cp852);
+}
+
+void WriteOnScreenAt(platform::TextScreen& s, int col, int row, std::string_view cp852) {
+  s.FullWindow();
+  WriteAt(s, col, row, cp852);
+}
+
 namespace {
 
 using platform::Cell;
@@ -66,6 +81,18 @@ void DrawFrame(platform::Platform& p, int left, int top, int right, int bottom, 
 
   const int l = s.WindowLeft() - 1, t = s.WindowTop() - 1;
   s.Window(l + left + 1, t + top + 1, l + right - 1, t + bottom - 1);
+}
+
+void OpenBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours) {
+  p.screen.FullWindow();
+  DrawFrame(p, left, top, right, bottom, colours.light, colours.dark);
+}
+
+void DrawBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours,
+             const std::function<void(platform::TextScreen&)>& fill) {
+  DrawFrame(p, left, top, right, bottom, colours.light, colours.dark);
+  if (fill) fill(p.screen);
+  p.screen.FullWindow();
 }
 
 void Uncrunch(platform::Platform& p, const uint8_t* bytes, size_t length) {

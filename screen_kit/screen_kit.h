@@ -4,23 +4,44 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "screen_kit/colours.h"
 
 namespace kit {
 
 using platform::key::kCtrlBackspace;
 
-// Text at a column and row of the current window.
+// Text at a column and row of the current window, in the current colour;
+// the cursor stands after it. The variants set the colour first and keep
+// it: the foreground alone, or the whole attribute.
 void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852);
+void WriteColouredAt(platform::TextScreen& s, int col, int row, int colour, std::string_view cp852);
+void WriteAttrAt(platform::TextScreen& s, int col, int row, uint8_t attr, std::string_view cp852);
+// WriteAt at a screen position: the window is the full screen first.
+void WriteOnScreenAt(platform::TextScreen& s, int col, int row, std::string_view cp852);
 
 // Single-line frame in a light (top and left) and a dark (bottom and
 // right) colour; positions relative to the current window, which then
 // becomes the frame's interior. The interior is not cleared.
 void DrawFrame(platform::Platform& p, int left, int top, int right, int bottom, int light, int dark);
+
+struct FrameColours {
+  int light, dark;
+};
+inline constexpr FrameColours kRaised{WHT, DGR}, kSunken{DGR, WHT};
+
+// DrawFrame at screen positions: the window is the full screen first and
+// the frame's interior after, for the text that follows.
+void OpenBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours);
+// DrawFrame in the current window; fill, when given, writes in the
+// interior, and the window is the full screen after.
+void DrawBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours,
+             const std::function<void(platform::TextScreen&)>& fill = {});
 
 // Decodes a crunched picture onto the screen from the top-left cell.
 // Cells beyond the screen and a code cut short at the end are dropped.

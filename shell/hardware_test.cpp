@@ -21,15 +21,10 @@ using platform::TextScreen;
 constexpr char kProbeName[] = "$$$.$$$";
 constexpr int kDayMs = 24 * 3600 * 1000;
 
-void At(TextScreen& s, int col, int row, const std::string& cp852) {
-  s.GotoXY(col, row);
-  s.Write(cp852);
-}
-
 // The mark in the Passed or the Failed column of a test row.
 void Mark(TextScreen& s, int row, bool passed) {
   s.TextColor(12);
-  At(s, passed ? 39 : 48, row, Cp("██"));
+  kit::WriteAt(s, passed ? 39 : 48, row, Cp("██"));
 }
 
 // Pascal's TextColor and TextBackground for the noise: colour 16 blinks
@@ -46,7 +41,7 @@ void Step(platform::Platform& p) {
 
 // A stick figure of three rows of three cells.
 void Figure(TextScreen& s, int col, int row, const char* const rows[3]) {
-  for (int i = 0; i < 3; ++i) At(s, col, row + i, Cp(rows[i]));
+  for (int i = 0; i < 3; ++i) kit::WriteAt(s, col, row + i, Cp(rows[i]));
 }
 
 void AnimationA(platform::Platform& p) {
@@ -70,17 +65,17 @@ void AnimationB(platform::Platform& p, bool writeOk) {
   for (int step = 1; step <= 50; ++step) {
     const int phase = step / 10 % 2;
     s.TextColor(8);
-    for (int i = 0; i < 3; ++i) At(s, 71, 15 + i, Cp(kPose[phase][i]));
+    for (int i = 0; i < 3; ++i) kit::WriteAt(s, 71, 15 + i, Cp(kPose[phase][i]));
     Step(p);
   }
   if (writeOk) {
     s.TextColor(8);
-    At(s, 69, 14, "    ");
-    At(s, 69, 15, " o/ ");
-    At(s, 69, 16, "/|  ");
-    At(s, 69, 17, "/\\  ");
+    kit::WriteAt(s, 69, 14, "    ");
+    kit::WriteAt(s, 69, 15, " o/ ");
+    kit::WriteAt(s, 69, 16, "/|  ");
+    kit::WriteAt(s, 69, 17, "/\\  ");
   }
-  At(s, 71, 17, "  ");
+  kit::WriteAt(s, 71, 17, "  ");
 }
 
 void AnimationC(platform::Platform& p) {
@@ -88,7 +83,7 @@ void AnimationC(platform::Platform& p) {
   static const char* const kCloud[3] = {"( ´ `  ´ ` )", "{ ` ´ ` ´  }", "(  `´  `´  )"};
   for (int step = 1; step <= 50; ++step) {
     s.TextColor(8);
-    At(s, 62, 21, Cp(kCloud[step / 10 % 3]));
+    kit::WriteAt(s, 62, 21, Cp(kCloud[step / 10 % 3]));
     Step(p);
   }
 }
@@ -132,7 +127,7 @@ HardwareChecks RunHardwareChecks(platform::Platform& p) {
 
   s.TextBackground(7);
   s.TextColor(8);
-  At(s, 66, 7, Cp("■──"));
+  kit::WriteAt(s, 66, 7, Cp("■──"));
   for (int i = 0; i < 500; ++i) {
     const int col = 63 + rnd(9), row = 4 + rnd(2);
     NoiseColours(s, 1 + rnd(16), 1 + rnd(8));
@@ -141,9 +136,9 @@ HardwareChecks RunHardwareChecks(platform::Platform& p) {
   }
   s.TextBackground(7);
   s.TextColor(8);
-  At(s, 63, 4, "   O  O   ");
-  At(s, 63, 5, Cp(c.videoOk ? " └──────┘ " : " ┌──────┐ "));
-  At(s, 66, 7, "o -");
+  kit::WriteAt(s, 63, 4, "   O  O   ");
+  kit::WriteAt(s, 63, 5, Cp(c.videoOk ? " └──────┘ " : " ┌──────┐ "));
+  kit::WriteAt(s, 66, 7, "o -");
   Mark(s, 11, c.videoOk);
 
   const int64_t free = p.DiskFree();
@@ -151,8 +146,8 @@ HardwareChecks RunHardwareChecks(platform::Platform& p) {
   AnimationA(p);
   if (!c.diskSpaceOk) {
     s.TextColor(8);
-    for (int row = 10; row <= 12; ++row) At(s, 66, row, "   ");
-    At(s, 70, 13, Cp("__o/--_"));
+    for (int row = 10; row <= 12; ++row) kit::WriteAt(s, 66, row, "   ");
+    kit::WriteAt(s, 70, 13, Cp("__o/--_"));
   }
   Mark(s, 13, c.diskSpaceOk);
 
@@ -161,24 +156,24 @@ HardwareChecks RunHardwareChecks(platform::Platform& p) {
   Mark(s, 15, c.diskWriteOk);
 
   s.TextColor(8);
-  At(s, 52, 20, " 1 + 1 = ? ");
-  At(s, 55, 21, "o");
-  At(s, 55, 22, "|");
+  kit::WriteAt(s, 52, 20, " 1 + 1 = ? ");
+  kit::WriteAt(s, 55, 21, "o");
+  kit::WriteAt(s, 55, 22, "|");
 
   if (TimeTheLoop(p) > kMaxLoopMs) Fail(c, c.cpuOk);
   AnimationC(p);
   s.TextColor(8);
   if (c.cpuOk) {
-    At(s, 61, 20, "2.0000000000");
+    kit::WriteAt(s, 61, 20, "2.0000000000");
   } else {
     random.seed(static_cast<uint32_t>(p.Time().TotalMs()));
-    At(s, 61, 20, platform::RealStr(2.0 + 1.0 / (1 + rnd(65535)), 12, 10));
+    kit::WriteAt(s, 61, 20, platform::RealStr(2.0 + 1.0 / (1 + rnd(65535)), 12, 10));
   }
   s.TextColor(15);
-  At(s, 62, 21, Cp("────────────"));
+  kit::WriteAt(s, 62, 21, Cp("────────────"));
   Mark(s, 17, c.cpuOk);
   s.TextColor(15);
-  At(s, 40, 22, c.allOk ? "passed" : "failed");
+  kit::WriteAt(s, 40, 22, c.allOk ? "passed" : "failed");
 
   p.DropKeys();
   s.TextColor(7);

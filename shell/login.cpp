@@ -21,9 +21,6 @@ namespace {
 using platform::Cp;
 using platform::dos::TextFile;
 
-constexpr int kRaised[2] = {15, 8};
-constexpr int kSunken[2] = {8, 15};
-
 constexpr uint8_t kRightTriangle = 16, kLeftTriangle = 17;
 constexpr uint8_t kDoubleExclamation = 19;
 constexpr uint8_t kEscMark = 11;
@@ -33,17 +30,6 @@ constexpr int kPasswordLength = 8;
 constexpr int kPasswordCol = 66, kPasswordRow = 22;
 constexpr int kKeyCol = 48, kKeyRow = 22;
 constexpr int kNameMax = 9;
-
-void Box(platform::Platform& p, int left, int top, int right, int bottom, const int (&colours)[2]) {
-  p.screen.FullWindow();
-  kit::DrawFrame(p, left, top, right, bottom, colours[0], colours[1]);
-}
-
-void WriteAt(platform::Platform& p, int col, int row, std::string_view cp852) {
-  p.screen.FullWindow();
-  p.screen.GotoXY(col, row);
-  p.screen.Write(cp852);
-}
 
 // Where slot i (0 for A) shows its name, estimate and lessons passed.
 struct SlotPlace {
@@ -59,17 +45,17 @@ void WriteFreeLabel(platform::Platform& p, int col, int row) {
   std::string label(1, static_cast<char>(kRightTriangle));
   label += " volno ";
   label += static_cast<char>(kLeftTriangle);
-  WriteAt(p, col, row, label);
+  kit::WriteOnScreenAt(p.screen, col, row, label);
 }
 
 // A record there that cannot be read: said in the name column, in red,
 // with the unknowns of a free slot.
 void WriteUnreadableSlot(platform::Platform& p, const SlotPlace& place) {
   p.screen.TextColor(4);
-  WriteAt(p, place.nameCol - 1, place.row, Cp(" nečitelný"));
+  kit::WriteOnScreenAt(p.screen, place.nameCol - 1, place.row, Cp(" nečitelný"));
   p.screen.TextColor(8);
-  WriteAt(p, place.estimateCol - 1, place.row, " ???? ");  // over a month's form too
-  WriteAt(p, place.lessonsCol, place.row, "???");
+  kit::WriteOnScreenAt(p.screen, place.estimateCol - 1, place.row, " ???? ");  // over a month's form too
+  kit::WriteOnScreenAt(p.screen, place.lessonsCol, place.row, "???");
 }
 
 char SlotLetter(int i) { return static_cast<char>(course_data::kFirstSlot + i); }
@@ -136,10 +122,10 @@ void Wipe(std::string& typed) {
 std::optional<std::string> NewPasswordTwice(platform::Platform& p) {
   for (;;) {
     p.screen.TextColor(8);
-    WriteAt(p, 57, 23, Cp("(nové1)"));
+    kit::WriteOnScreenAt(p.screen, 57, 23, Cp("(nové1)"));
     const PasswordEntry first = EnterPassword(p);
     if (first.escaped) return std::nullopt;
-    WriteAt(p, 57, 23, Cp("(nové2)"));
+    kit::WriteOnScreenAt(p.screen, 57, 23, Cp("(nové2)"));
     const PasswordEntry second = EnterPassword(p);
     if (second.escaped) return std::nullopt;
     if (first.stored == second.stored) return first.stored;
@@ -148,7 +134,7 @@ std::optional<std::string> NewPasswordTwice(platform::Platform& p) {
 
 void ShowPasswordChange(platform::Platform& p) {
   p.screen.TextColor(8);
-  WriteAt(p, 57, 21, Cp("Změna") + static_cast<char>(kDoubleExclamation));
+  kit::WriteOnScreenAt(p.screen, 57, 21, Cp("Změna") + static_cast<char>(kDoubleExclamation));
 }
 
 // One pass of the dialogue from the slot prompt. Returns true when a
@@ -163,11 +149,11 @@ bool LoginOnce(Tutor& t, SlotStates& slots) {
   uint8_t letter = 0;
   for (;;) {
     s.TextColor(8);
-    WriteAt(p, kKeyCol, kKeyRow, " \b");
+    kit::WriteOnScreenAt(p.screen, kKeyCol, kKeyRow, " \b");
     const uint8_t key = kit::ReadKeyChecked(p);
     if (key == kEsc) {
       s.TextColor(0);
-      WriteAt(p, kKeyCol, kKeyRow, std::string(1, static_cast<char>(kEscMark)));
+      kit::WriteOnScreenAt(p.screen, kKeyCol, kKeyRow, std::string(1, static_cast<char>(kEscMark)));
       QuitDialog(p);
       continue;
     }
@@ -184,13 +170,13 @@ bool LoginOnce(Tutor& t, SlotStates& slots) {
   const int slot = letter - course_data::kFirstSlot;
   const std::string path = RecordPath(t, t.typistLetter);
   s.TextColor(0);
-  WriteAt(p, kKeyCol, kKeyRow, std::string(1, static_cast<char>(letter)));
+  kit::WriteOnScreenAt(p.screen, kKeyCol, kKeyRow, std::string(1, static_cast<char>(letter)));
 
   const SlotPlace place = PlaceOf(slot);
   auto abandon = [&]() {
     s.TextColor(8);
-    WriteAt(p, 57, 21, std::string(6, ' '));
-    WriteAt(p, 57, 23, std::string(7, ' '));
+    kit::WriteOnScreenAt(p.screen, 57, 21, std::string(6, ' '));
+    kit::WriteOnScreenAt(p.screen, 57, 23, std::string(7, ' '));
     if (slots[slot] == SlotState::kFree) WriteFreeLabel(p, place.nameCol, place.row);
     return false;
   };
@@ -212,7 +198,7 @@ bool LoginOnce(Tutor& t, SlotStates& slots) {
     if (entry.escaped) return abandon();
     if (entry.stored != storedPassword) {
       ShowPasswordChange(p);
-      WriteAt(p, 57, 23, Cp("(staré)"));
+      kit::WriteOnScreenAt(p.screen, 57, 23, Cp("(staré)"));
       entry = EnterPassword(p);
       if (entry.escaped) return abandon();
       if (entry.stored != storedPassword) kit::Terminate(p, Cp("Pokus o průnik"));
@@ -262,32 +248,32 @@ void DrawLoginScreen(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   const std::string heading = Cp(" # │    Jméno    │ Hotovo │ Lekce");
 
-  Box(p, 2, 1, 79, 25, kSunken);
-  Box(p, 4, 2, 77, 4, kRaised);
+  kit::OpenBox(p, 2, 1, 79, 25, kit::kSunken);
+  kit::OpenBox(p, 4, 2, 77, 4, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp("  Jednotlivé identifikace jsou v rámci této kopie obsazeny následovně:"));
-  Box(p, 4, 5, 39, 19, kRaised);
+  kit::OpenBox(p, 4, 5, 39, 19, kit::kRaised);
   s.TextColor(0);
   s.Write(heading);
-  Box(p, 42, 5, 77, 19, kRaised);
+  kit::OpenBox(p, 42, 5, 77, 19, kit::kRaised);
   s.TextColor(0);
   s.Write(heading);
 
-  Box(p, 5, 7, 7, 18, kSunken);
-  Box(p, 43, 7, 45, 18, kSunken);
+  kit::OpenBox(p, 5, 7, 7, 18, kit::kSunken);
+  kit::OpenBox(p, 43, 7, 45, 18, kit::kSunken);
   s.TextColor(0);
   for (int i = 0; i < 10; ++i) {
-    WriteAt(p, 6, 8 + i, std::string(1, SlotLetter(i)));
-    WriteAt(p, 44, 8 + i, std::string(1, SlotLetter(i + 10)));
+    kit::WriteOnScreenAt(p.screen, 6, 8 + i, std::string(1, SlotLetter(i)));
+    kit::WriteOnScreenAt(p.screen, 44, 8 + i, std::string(1, SlotLetter(i + 10)));
   }
-  Box(p, 9, 7, 21, 18, kSunken);
-  Box(p, 47, 7, 59, 18, kSunken);
-  Box(p, 23, 7, 30, 18, kSunken);
-  Box(p, 61, 7, 68, 18, kSunken);
-  Box(p, 32, 7, 38, 18, kSunken);
-  Box(p, 70, 7, 76, 18, kSunken);
+  kit::OpenBox(p, 9, 7, 21, 18, kit::kSunken);
+  kit::OpenBox(p, 47, 7, 59, 18, kit::kSunken);
+  kit::OpenBox(p, 23, 7, 30, 18, kit::kSunken);
+  kit::OpenBox(p, 61, 7, 68, 18, kit::kSunken);
+  kit::OpenBox(p, 32, 7, 38, 18, kit::kSunken);
+  kit::OpenBox(p, 70, 7, 76, 18, kit::kSunken);
 
-  Box(p, 4, 20, 52, 24, kRaised);
+  kit::OpenBox(p, 4, 20, 52, 24, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp("  Vyberte si svou identifikaci  "));
   s.TextColor(8);
@@ -298,12 +284,12 @@ void DrawLoginScreen(platform::Platform& p) {
   s.Write(Cp("  pozice)"));
   s.TextColor(0);
   s.Write(Cp("  -  stiskněte klávesu  A - T:"));
-  Box(p, 46, 21, 50, 23, kSunken);
+  kit::OpenBox(p, 46, 21, 50, 23, kit::kSunken);
 
-  Box(p, 55, 20, 77, 24, kRaised);
+  kit::OpenBox(p, 55, 20, 77, 24, kit::kRaised);
   s.TextColor(0);
-  WriteAt(p, 56, 22, " Heslo:");
-  Box(p, 64, 21, 75, 23, kSunken);
+  kit::WriteOnScreenAt(p.screen, 56, 22, " Heslo:");
+  kit::OpenBox(p, 64, 21, 75, 23, kit::kSunken);
   s.FullWindow();
   kit::ParkCursor(p);
 }
@@ -326,10 +312,10 @@ SlotStates ScanSlots(Tutor& t) {
     }
     if (code != 0) {
       s.TextColor(8);
-      WriteAt(p, place.nameCol - 1, place.row, " ");
+      kit::WriteOnScreenAt(p.screen, place.nameCol - 1, place.row, " ");
       WriteFreeLabel(p, place.nameCol, place.row);
-      WriteAt(p, place.estimateCol, place.row, "????");
-      WriteAt(p, place.lessonsCol, place.row, "???");
+      kit::WriteOnScreenAt(p.screen, place.estimateCol, place.row, "????");
+      kit::WriteOnScreenAt(p.screen, place.lessonsCol, place.row, "???");
       continue;
     }
     slots[i] = SlotState::kTaken;
@@ -337,10 +323,10 @@ SlotStates ScanSlots(Tutor& t) {
     t.startDate = header.startDate;
     t.lesson.lessonNo = header.lessonsPassed;
     s.TextColor(0);
-    WriteAt(p, place.nameCol, place.row, t.typistName.substr(0, kNameMax));
+    kit::WriteOnScreenAt(p.screen, place.nameCol, place.row, t.typistName.substr(0, kNameMax));
     s.GotoXY(place.estimateCol, place.row);
     ShowEstimate(t, counts);
-    WriteAt(p, place.lessonsCol, place.row, platform::ZeroPadded(t.lesson.lessonNo, 3));
+    kit::WriteOnScreenAt(p.screen, place.lessonsCol, place.row, platform::ZeroPadded(t.lesson.lessonNo, 3));
   }
   return slots;
 }
@@ -372,7 +358,7 @@ PasswordEntry EnterPassword(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   s.TextColor(8);
   const std::string blank(kPasswordLength, ' ');
-  WriteAt(p, kPasswordCol, kPasswordRow, blank);
+  kit::WriteOnScreenAt(p.screen, kPasswordCol, kPasswordRow, blank);
   s.GotoXY(kPasswordCol, kPasswordRow);
 
   // Room for the whole entry from the start, so no copy of it is left in
@@ -383,7 +369,7 @@ PasswordEntry EnterPassword(platform::Platform& p) {
   for (;;) {
     const uint8_t key = kit::ReadKeyChecked(p);
     if (key == kEsc) {
-      WriteAt(p, kPasswordCol, kPasswordRow, blank);
+      kit::WriteOnScreenAt(p.screen, kPasswordCol, kPasswordRow, blank);
       result.escaped = true;
       break;
     }
@@ -415,9 +401,9 @@ PasswordEntry EnterPassword(platform::Platform& p) {
 
 void ShowCollision(platform::Platform& p) {
   p.screen.TextColor(128);
-  WriteAt(p, 65, 22, " *kolize*");
+  kit::WriteOnScreenAt(p.screen, 65, 22, " *kolize*");
   p.Delay(1000);
-  WriteAt(p, 65, 22, std::string(9, ' '));
+  kit::WriteOnScreenAt(p.screen, 65, 22, std::string(9, ' '));
 }
 
 void DeleteTypist(Tutor& t) {

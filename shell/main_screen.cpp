@@ -18,12 +18,6 @@ using platform::Cp;
 
 constexpr int kNameShown = 9;
 
-void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852) {
-  s.FullWindow();
-  s.GotoXY(col, row);
-  s.Write(cp852);
-}
-
 void Put(platform::TextScreen& s, int col, int row, uint8_t glyph) {
   s.WriteCell(col, row, {glyph, s.TextAttr()});
 }
@@ -33,9 +27,9 @@ void Put(platform::TextScreen& s, int col, int row, uint8_t glyph) {
 void WriteNameAndLessons(Tutor& t) {
   platform::TextScreen& s = t.platform.screen;
   s.TextColor(8);
-  WriteAt(s, 17, 3, t.typistName.substr(0, kNameShown));
+  kit::WriteOnScreenAt(s, 17, 3, t.typistName.substr(0, kNameShown));
   ReadTypistHeader(t);
-  WriteAt(s, 73, 3, platform::ZeroPadded(t.lesson.lessonNo, 3));
+  kit::WriteOnScreenAt(s, 73, 3, platform::ZeroPadded(t.lesson.lessonNo, 3));
 }
 
 }  // namespace
@@ -44,17 +38,14 @@ void DrawStatusFrame(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   s.FullWindow();
   s.ClrScr();
-  kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
-  s.FullWindow();
-  kit::DrawFrame(p, 4, 2, 27, 4, 15, 8);
+  kit::OpenBox(p, 2, 1, 79, 25, kit::kSunken);
+  kit::OpenBox(p, 4, 2, 27, 4, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp(" Písař(ka):          "));
-  s.FullWindow();
-  kit::DrawFrame(p, 30, 2, 61, 4, 15, 8);
+  kit::OpenBox(p, 30, 2, 61, 4, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp(" Odhad konce:                "));
-  s.FullWindow();
-  kit::DrawFrame(p, 64, 2, 77, 4, 15, 8);
+  kit::OpenBox(p, 64, 2, 77, 4, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp(" Lekce:    "));
   s.FullWindow();
@@ -63,27 +54,27 @@ void DrawStatusFrame(platform::Platform& p) {
 void ShowStatusLine(Tutor& t) {
   platform::TextScreen& s = t.platform.screen;
   s.TextColor(8);
-  WriteAt(s, 17, 3, t.typistName.substr(0, kNameShown));
-  WriteAt(s, 45, 3, EstimateText(t.estimateMonth, t.estimateYear));
+  kit::WriteOnScreenAt(s, 17, 3, t.typistName.substr(0, kNameShown));
+  kit::WriteOnScreenAt(s, 45, 3, EstimateText(t.estimateMonth, t.estimateYear));
   ReadTypistHeader(t);
-  WriteAt(s, 73, 3, platform::ZeroPadded(t.lesson.lessonNo, 3));
+  kit::WriteOnScreenAt(s, 73, 3, platform::ZeroPadded(t.lesson.lessonNo, 3));
 }
 
 void DrawMainScreen(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   DrawStatusFrame(p);
-  kit::DrawFrame(p, 4, 5, 77, 24, 15, 8);
+  kit::OpenBox(p, 4, 5, 77, 24, kit::kRaised);
   // Frames leave the dark colour: the chart's lines and scales are in it.
   const std::string errors = " % chyb", speeds = Cp("úh./min");
-  WriteAt(s, 5, 6, errors + std::string(69 - 5 - errors.size(), ' ') + speeds);
+  kit::WriteOnScreenAt(s, 5, 6, errors + std::string(69 - 5 - errors.size(), ' ') + speeds);
 
   for (int row = 8; row <= 22; ++row) {
     const bool tick = row % 2 == 0;
     Put(s, 11, row, tick ? 0xB4 : 0xB3);  // ┤ │
     Put(s, 71, row, tick ? 0xC3 : 0xB3);  // ├ │
   }
-  WriteAt(s, 11, 22, Cp("┼─────────┬─────────┬─────────┬─────────┬─────────┬─────────┼"));
-  for (int k = 0; k <= 7; ++k) WriteAt(s, 6, 22 - 2 * k, platform::RealStr(k / 5.0, 4, 2));
+  kit::WriteOnScreenAt(s, 11, 22, Cp("┼─────────┬─────────┬─────────┬─────────┬─────────┬─────────┼"));
+  for (int k = 0; k <= 7; ++k) kit::WriteOnScreenAt(s, 6, 22 - 2 * k, platform::RealStr(k / 5.0, 4, 2));
 
   s.TextColor(15);
   Put(s, 7, 7, 190);

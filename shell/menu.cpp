@@ -54,17 +54,6 @@ const Item& ItemOf(char key) {
   return kItems[0];
 }
 
-void WriteAt(platform::TextScreen& s, int col, int row, std::string_view cp852) {
-  s.FullWindow();
-  s.GotoXY(col, row);
-  s.Write(cp852);
-}
-
-void Box(platform::Platform& p, int left, int top, int right, int bottom, bool raised) {
-  p.screen.FullWindow();
-  kit::DrawFrame(p, left, top, right, bottom, raised ? 15 : 8, raised ? 8 : 15);
-}
-
 uint8_t Upper(uint8_t key) { return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key; }
 
 // The letter commands open now, indexed by the key.
@@ -75,8 +64,8 @@ struct ActiveSet {
 
 void ShowActive(platform::TextScreen& s, char key) {
   const Item& item = ItemOf(key);
-  WriteAt(s, kHotKeyCol, item.row, std::string(1, key));
-  WriteAt(s, kItemCol, item.row, Cp(item.active));
+  kit::WriteOnScreenAt(s, kHotKeyCol, item.row, std::string(1, key));
+  kit::WriteOnScreenAt(s, kItemCol, item.row, Cp(item.active));
 }
 
 // The name line as the menu views it: its first 14 characters.
@@ -105,12 +94,12 @@ void MarkActions(Tutor& t, ActiveSet& active) {
   s.FullWindow();
   if (t.analysisAvailable) {
     s.TextColor(0);
-    WriteAt(s, 62, 20, "Z=znaky,C=celk.");
+    kit::WriteOnScreenAt(s, 62, 20, "Z=znaky,C=celk.");
     active.Set('Z');
     active.Set('C');
   } else {
     s.TextColor(8);
-    WriteAt(s, 62, 20, Cp(" *deaktivován*"));
+    kit::WriteOnScreenAt(s, 62, 20, Cp(" *deaktivován*"));
   }
   s.TextColor(0);
 
@@ -127,7 +116,7 @@ void MarkActions(Tutor& t, ActiveSet& active) {
     std::string shown = "(";
     if (nameLine.size() == course_data::kNameWidth + 1) shown += '0';
     shown += nameLine.substr(course_data::kNameWidth) + ")";
-    WriteAt(s, 53, 7, shown);
+    kit::WriteOnScreenAt(s, 53, 7, shown);
     t.recommendedLesson = course_data::RecommendedLessonOf(nameLine);
   }
 
@@ -143,12 +132,12 @@ void MarkActions(Tutor& t, ActiveSet& active) {
     ShowActive(s, 'D');
     // Any kind but a lesson's own names the lesson after lessonNo.
     const std::string title = course_data::LoadLessonTitle(t.exercises, '\0', lessonNo, {});
-    WriteAt(s, 41, 11, "(" + title + ")");
+    kit::WriteOnScreenAt(s, 41, 11, "(" + title + ")");
   }
   if (lessonNo > 0) {
     active.Set('T');
     ShowActive(s, 'T');
-    WriteAt(s, 52, 13, ".txt");
+    kit::WriteOnScreenAt(s, 52, 13, ".txt");
   }
   for (char key : {'V', 'M', 'R', 'K'}) {
     active.Set(key);
@@ -191,29 +180,29 @@ void DrawMenuScreen(platform::Platform& p) {
   s.Window(3, 5, 78, 24);
   s.ClrScr();
 
-  Box(p, 4, 5, 58, 21, true);
+  kit::OpenBox(p, 4, 5, 58, 21, kit::kRaised);
   s.TextColor(0);
-  for (const Item& item : kItems) WriteAt(s, 5, item.row, "        " + Cp(item.plain));
-  Box(p, 5, 6, 9, 20, false);
-  Box(p, 45, 6, 51, 8, false);
-  Box(p, 40, 12, 51, 14, false);
+  for (const Item& item : kItems) kit::WriteOnScreenAt(s, 5, item.row, "        " + Cp(item.plain));
+  kit::OpenBox(p, 5, 6, 9, 20, kit::kSunken);
+  kit::OpenBox(p, 45, 6, 51, 8, kit::kSunken);
+  kit::OpenBox(p, 40, 12, 51, 14, kit::kSunken);
 
-  Box(p, 4, 22, 50, 24, true);
+  kit::OpenBox(p, 4, 22, 50, 24, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp(" Zvolte si některou z výše uvedených akcí:  "));
-  Box(p, 53, 22, 77, 24, true);
+  kit::OpenBox(p, 53, 22, 77, 24, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp(" Opravdu tuto (A/N)?  "));
 
-  Box(p, 61, 5, 77, 16, true);
-  Box(p, 62, 6, 76, 8, false);
+  kit::OpenBox(p, 61, 5, 77, 16, kit::kRaised);
+  kit::OpenBox(p, 62, 6, 76, 8, kit::kSunken);
 
-  Box(p, 61, 17, 77, 21, true);
+  kit::OpenBox(p, 61, 17, 77, 21, kit::kRaised);
   s.TextColor(0);
   s.Write(Cp("  Analýzovník  "));
   s.TextColor(8);
-  WriteAt(s, 62, 19, Cp("───────────────"));
-  WriteAt(s, 62, 20, Cp(" *deaktivován*"));
+  kit::WriteOnScreenAt(s, 62, 19, Cp("───────────────"));
+  kit::WriteOnScreenAt(s, 62, 20, Cp(" *deaktivován*"));
   s.FullWindow();
 }
 
@@ -227,7 +216,7 @@ void ReadMenuCommand(Tutor& t) {
     // An extended key's scan code is typed ahead of the next read, so it is
     // dropped here and only its leading zero is seen (and refused).
     p.DropKeys();
-    WriteAt(s, kKeyCol, kKeyRow, " \b");
+    kit::WriteOnScreenAt(s, kKeyCol, kKeyRow, " \b");
     const uint8_t key = Upper(p.ReadKey());
     s.WriteChar(key);
     if (!active.open[key]) continue;
@@ -237,10 +226,10 @@ void ReadMenuCommand(Tutor& t) {
         t.lessonLines.reset();
         kit::TerminateByUser(p);
       case kEsc:
-        WriteAt(s, kKeyCol, kKeyRow, std::string(1, static_cast<char>(kEscMark)));
+        kit::WriteOnScreenAt(s, kKeyCol, kKeyRow, std::string(1, static_cast<char>(kEscMark)));
         QuitDialog(p);
         s.TextColor(0);
-        WriteAt(s, kKeyCol, kKeyRow, " \b");
+        kit::WriteOnScreenAt(s, kKeyCol, kKeyRow, " \b");
         continue;
       case kCtrlT:
         ListOwnTexts(t, 0);
@@ -255,7 +244,7 @@ void ReadMenuCommand(Tutor& t) {
         break;
     }
 
-    WriteAt(s, kAnswerCol, kAnswerRow, " \b");
+    kit::WriteOnScreenAt(s, kAnswerCol, kAnswerRow, " \b");
     const bool confirmed = Upper(p.ReadKey()) == 'A';
     s.WriteChar(confirmed ? 'A' : 'N');
     if (confirmed) {
