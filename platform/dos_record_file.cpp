@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos_io.h"
 #include "platform/dos_path.h"
 #include "platform/dos_record_file.h"
-#include "platform/unique_fd.h"
 
 namespace platform::dos {
 
@@ -34,7 +32,6 @@ ssize_t ReadFully(int fd, char* data, size_t size) {
 
 struct RecordFile::Impl {
   int fd = -1;
-  bool writable = false;
 
   void CloseQuietly() {
     if (fd >= 0) close(fd);
@@ -52,17 +49,12 @@ bool RecordFile::IsOpen() const { return impl_->fd >= 0; }
 
 int RecordFile::TryReset() {
   impl_->CloseQuietly();
-  if (const int code = OpenLocked(HostPath(path_), O_RDWR, true, impl_->fd)) return code;
-  impl_->writable = true;
-  return 0;
+  return OpenLocked(HostPath(path_), O_RDWR, true, impl_->fd);
 }
 
 int RecordFile::TryResetReadOnly() {
   impl_->CloseQuietly();
-  if (const int code = OpenLocked(HostPath(path_), O_RDONLY | (refuseLinks_ ? O_NOFOLLOW : 0), false, impl_->fd))
-    return code;
-  impl_->writable = false;
-  return 0;
+  return OpenLocked(HostPath(path_), O_RDONLY | (refuseLinks_ ? O_NOFOLLOW : 0), false, impl_->fd);
 }
 
 void RecordFile::Reset() { Check(TryReset(), "Reset", path_); }
@@ -70,9 +62,7 @@ void RecordFile::ResetReadOnly() { Check(TryResetReadOnly(), "Reset", path_); }
 
 void RecordFile::Close() {
   if (!IsOpen()) Fail(kFileNotOpen, "Close", path_);
-  const int rc = close(impl_->fd);
-  impl_->fd = -1;
-  if (rc != 0 && impl_->writable) Fail(kWriteError, "Close", path_);
+  impl_->CloseQuietly();
 }
 
 int64_t RecordFile::FileSize() {
@@ -98,13 +88,6 @@ void RecordFile::Seek(int64_t record) {
   if (lseek(impl_->fd, at, SEEK_SET) != at) Fail(kReadError, "Seek", path_);
 }
 
-void RecordFile::Truncate() {
-  if (!IsOpen()) Fail(kFileNotOpen, "Truncate", path_);
-  if (!impl_->writable) Fail(kAccessDenied, "Truncate", path_);
-  const off_t at = lseek(impl_->fd, 0, SEEK_CUR);
-  if (at < 0 || ftruncate(impl_->fd, at) != 0) Fail(kWriteError, "Truncate", path_);
-}
-
 size_t RecordFile::ReadSome(void* buffer, size_t count) {
   if (!IsOpen()) Fail(kFileNotOpen, "Read", path_);
   const ssize_t got = ReadFully(impl_->fd, static_cast<char*>(buffer), count * recordSize_);
@@ -117,25 +100,6 @@ size_t RecordFile::ReadSome(void* buffer, size_t count) {
 
 void RecordFile::Read(void* buffer, size_t count) {
   if (ReadSome(buffer, count) < count) Fail(kReadError, "Read", path_);
-}
-
-void RecordFile::Write(const void* buffer, size_t count) {
-  if (!IsOpen()) Fail(kFileNotOpen, "Write", path_);
-  if (!impl_->writable) Fail(kAccessDenied, "Write", path_);
-  const int fd = impl_->fd;
-  const off_t start = lseek(fd, 0, SEEK_CUR);
-  struct stat before;
-  if (start < 0 || fstat(fd, &before) != 0) Fail(kWriteError, "Write", path_);
-  if (WriteAll(fd, static_cast<const char*>(buffer), count * recordSize_) != 0) {
-    // No cut-off record is left behind: undo what this write added.
-    if (S_ISREG(before.st_mode)) {
-      struct stat after;
-      const bool grew = fstat(fd, &after) == 0 && after.st_size > before.st_size;
-      if (!grew || ftruncate(fd, std::max<off_t>(before.st_size, start)) == 0)
-        lseek(fd, start, SEEK_SET);
-    }
-    Fail(kWriteError, "Write", path_);
-  }
 }
 
 }  // namespace platform::dos

@@ -1,6 +1,7 @@
 // Files of fixed-size records (Pascal's file / file of T) of DOS paths
 // (platform/dos_path.h), opened and locked as text files are
-// (platform/dos_text_file.h).
+// (platform/dos_text_file.h), for reading: a program writes a file whole,
+// never in place (platform/dos_whole_file.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,9 @@ class RecordFile {
   RecordFile& operator=(const RecordFile&) = delete;
 
   void RefuseLinks() { refuseLinks_ = true; }  // as TextFile's
-  [[nodiscard]] int TryReset();          // existing file, read and write (FileMode 2)
+  // An existing file, read under the exclusive lock that a writer takes
+  // (FileMode 2), so no other program opens it meanwhile.
+  [[nodiscard]] int TryReset();
   [[nodiscard]] int TryResetReadOnly();  // existing file, read only (FileMode 0)
   void Reset();
   void ResetReadOnly();
@@ -30,12 +33,10 @@ class RecordFile {
   int64_t FilePos();   // in records
   bool Eof();
   void Seek(int64_t record);
-  void Truncate();     // cuts the file at the current position
   // Read of count records: fewer available is RunError 100.
   void Read(void* buffer, size_t count = 1);
   // BlockRead with a result: returns the whole records read.
   size_t ReadSome(void* buffer, size_t count);
-  void Write(const void* buffer, size_t count = 1);  // RunError 101 on failure
 
  private:
   struct Impl;

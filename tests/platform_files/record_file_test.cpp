@@ -11,38 +11,27 @@ namespace {
 
 using RecordFileTest = TempDirTest;
 
-TEST_F(RecordFileTest, RecordsAreWrittenReadAndPositioned) {
-  dos::ReplaceFileContent("HOF.VX2", "HOF$$$.$$$", "");
+TEST_F(RecordFileTest, RecordsAreReadAndPositioned) {
+  dos::ReplaceFileContent("HOF.VX2", "HOF$$$.$$$", "aaaabbbbcccc");
   dos::RecordFile f("HOF.VX2", 4);
   f.Reset();
-  f.Write("aaaabbbb", 2);
-  f.Write("cccc");
   EXPECT_EQ(f.FileSize(), 3);
-  EXPECT_EQ(f.FilePos(), 3);
-  EXPECT_TRUE(f.Eof());
-  f.Close();
-  EXPECT_EQ(ReadRaw("HOF.VX2"), "aaaabbbbcccc");
-
-  f.Reset();
   EXPECT_EQ(f.FilePos(), 0);
   EXPECT_FALSE(f.Eof());
   f.Seek(1);
   char rec[9] = {};
   f.Read(rec);
   EXPECT_EQ(std::string(rec, 4), "bbbb");
+  EXPECT_EQ(f.FilePos(), 2);
   f.Seek(0);
-  f.Write("AAAA");  // overwrites in place
-  EXPECT_EQ(f.FilePos(), 1);
-  EXPECT_EQ(f.ReadSome(rec, 5), 2u);
-  EXPECT_EQ(std::string(rec, 8), "bbbbcccc");
+  EXPECT_EQ(f.ReadSome(rec, 2), 2u);
+  EXPECT_EQ(std::string(rec, 8), "aaaabbbb");
+  EXPECT_EQ(f.ReadSome(rec, 5), 1u);
+  EXPECT_EQ(std::string(rec, 4), "cccc");
+  EXPECT_EQ(f.FilePos(), 3);
   EXPECT_TRUE(f.Eof());
-  f.Seek(3);
-  f.Write("dddd");  // at the end: extends
-  f.Seek(2);
-  f.Truncate();
-  EXPECT_EQ(f.FileSize(), 2);
   f.Close();
-  EXPECT_EQ(ReadRaw("HOF.VX2"), "AAAAbbbb");
+  EXPECT_EQ(ReadRaw("HOF.VX2"), "aaaabbbbcccc");
 }
 
 TEST_F(RecordFileTest, ShortReadsAreReadErrorsAndACutRecordIsNotCounted) {
@@ -71,8 +60,6 @@ TEST_F(RecordFileTest, ReadOnlyAndClosedFilesRefuseTheirMisuse) {
   EXPECT_EQ(RunErrorOf([&] { f.FileSize(); }), 103);
   EXPECT_EQ(RunErrorOf([&] { f.Close(); }), 103);
   f.ResetReadOnly();
-  EXPECT_EQ(RunErrorOf([&] { f.Write("wxyz"); }), 5);
-  EXPECT_EQ(RunErrorOf([&] { f.Truncate(); }), 5);
   EXPECT_EQ(RunErrorOf([&] { f.Seek(-1); }), 201);
   f.Close();
   EXPECT_EQ(ReadRaw("r.bin"), "abcd");
@@ -87,8 +74,8 @@ TEST_F(RecordFileTest, AReplaceEmptiesAnExistingFileUnderItsOwnName) {
   dos::RecordFile f("pisar_a.vx2", 1);
   f.Reset();
   EXPECT_EQ(f.FileSize(), 0);
-  f.Write("n", 1);
   f.Close();
+  dos::ReplaceFileContent("PISAR_A.vx2", "VX2_$$$.$$$", "n");
   EXPECT_EQ(ReadRaw("Pisar_A.VX2"), "n");
   EXPECT_EQ(Names("."), std::vector<std::string>{"Pisar_A.VX2"});
 }

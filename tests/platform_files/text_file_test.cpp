@@ -202,7 +202,6 @@ TEST_F(TextFileTest, ReopeningAnOpenFileClosesItFirst) {
 // A failed replace leaves the old file, or none, and no temporary file.
 TEST_F(TextFileTest, FailedWritesAreWriteErrorsAndLeaveNothingHalfWritten) {
   WriteRaw("kept.txt", "ab");
-  WriteRaw("full.bin", "");
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGXFSZ, SIG_IGN);
@@ -212,20 +211,16 @@ TEST_F(TextFileTest, FailedWritesAreWriteErrorsAndLeaveNothingHalfWritten) {
     if (dos::TryReplaceFileContent("full.txt", "full$$$.$$$", "short\r\n") != 101) failures |= 1;
     if (Exists("full.txt")) failures |= 2;
     if (dos::TryReplaceFileContent("kept.txt", "kept$$$.$$$", std::string(200000, 'x')) != 101) failures |= 4;
+    const auto grow = [](const std::string& old) { return old + "12345678"; };
+    if (dos::TryChangeFileContent("kept.txt", "kept$$$.$$$", 4096, grow) != 101) failures |= 8;
     if (ReadRaw("kept.txt") != "ab") failures |= 16;
-    {
-      dos::RecordFile r("full.bin", 8);
-      r.Reset();
-      if (RunErrorOf([&] { r.Write("12345678"); }) != 101) failures |= 8;
-      r.Close();
-    }
     _exit(failures);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "bit mask of the failed checks";
-  EXPECT_EQ(Names("."), (std::vector<std::string>{"full.bin", "kept.txt"}));
+  EXPECT_EQ(Names("."), std::vector<std::string>{"kept.txt"});
 }
 
 // Devices and FIFOs are not data files: opening one is refused at once
