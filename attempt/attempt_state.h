@@ -22,7 +22,6 @@
 namespace attempt {
 
 inline constexpr int kMaxWeakSpots = 255;
-inline constexpr int kRecentTimes = 5;
 
 struct AttemptState {
   course_data::AttemptCounters counters;
@@ -36,10 +35,6 @@ struct AttemptState {
   uint8_t allowedErrors = 0;
   int32_t timeLimitS = 0;
   int32_t paceSpeed = 0;  // keystrokes per minute needed from now on
-
-  // The last five per-keystroke times of the running line, oldest first.
-  // 32 bits: a pause of minutes must not wrap into a fast keystroke.
-  std::array<int32_t, kRecentTimes> recentTimes{};
 
   // Groups of three characters to practise; weakSpotCount is its size.
   std::vector<std::string> weakSpots;

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <numeric>
-#include <string>
 
 #include "attempt/clock.h"
 #include "attempt/leftovers.h"
+#include "attempt/line_typing.h"
 #include "attempt/measures.h"
 #include "attempt/typing_screen.h"
 #include "platform/cp852.h"
@@ -22,29 +20,9 @@ namespace {
 
 using platform::Platform;
 
-using platform::key::kBackspace, platform::key::kEnter, platform::key::kEsc;
 // The DOS loop used this code as "no key yet", so a typed code 6 is
 // passed over.
 constexpr uint8_t kNoKey = 6;
-constexpr int64_t kMaxCharTimeStepMs = 5000;
-constexpr int64_t kMaxAttemptTimeStepMs = 1200000;
-
-int MinSpeed(const AttemptState& s) { return std::max<int>(1, s.limits.minSpeed); }
-
-int32_t Floor(const AttemptState& s) {
-  return static_cast<int32_t>(platform::RoundHalfEven(MinSpeed(s) * 1.03));
-}
-
-double ElapsedS(const AttemptState& s) { return s.counters.attemptTimeMs / 1000.0; }
-
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-template <typename T>
-void AddSaturated(T& field, int64_t v) {
-  field = static_cast<T>(std::min<int64_t>(static_cast<int64_t>(field) + v, std::numeric_limits<T>::max()));
-}
 
 void Silence(AttemptState& s, Platform& p) {
   p.NoSound();
@@ -65,16 +43,85 @@ uint8_t AwaitFirstKey(AttemptState& s, Platform& p) {
 }
 
 // A key during a correction: everything typed ahead is dropped first.
+uint8_t FreshKey(Platform& p) {
+  p.DropKeys();
+  return p.ReadKey();
+}
+
 // Ctrl+Backspace ends the program, but a next-lesson attempt keeps what
 // was typed in its leftovers.
-uint8_t CorrectionKey(const AttemptState& s, Platform& p) {
-  p.DropKeys();
-  const uint8_t key = p.ReadKey();
-  if (key == kit::kCtrlBackspace) {
-    if (s.lessonKind == 'D') WriteLeftovers(s);
-    kit::TerminateByUser(p);
+[[noreturn]] void Quit(const AttemptState& s, Platform& p, LineQuit how) {
+  if (s.lessonKind == 'D') WriteLeftovers(s);
+  if (how == LineQuit::kInterrupted) kit::Terminate(p, platform::Cp("Interrupted by user"));
+  kit::TerminateByUser(p);
+}
+
+// What a step of the line asks the typing screen to show.
+void Draw(const AttemptState& s, const AttemptEnv& env, const LineTyping& line, const LineEvent& e) {
+  Platform& p = env.platform;
+  const course_data::CharTable& table = env.keyboard.charTable;
+  const course_data::AttemptCounters& c = s.counters;
+  switch (e.kind) {
+    case LineEvent::Kind::kModelLine:
+      ShowModelLine(p, line.Text(), !s.joinLines);
+      p.screen.TextColor(DGR);
+      p.screen.GotoXY(6, 5);
+      break;
+    case LineEvent::Kind::kPresent:
+      BlankSpaceBar(p);
+      ShowAsciiCode(p, e.ch);
+      HighlightModelChar(p, e.pos, e.ch);
+      DrawMarks(p, table, e.ch, WHT);
+      ShowFingers(p, table, e.ch);
+      p.screen.GotoXY(e.pos + 5, 5);
+      break;
+    case LineEvent::Kind::kEcho:
+      ShowTyped(p, e.pos, e.key, WHT, TypedForm::AsTyped);
+      break;
+    case LineEvent::Kind::kWrong:
+      ShowTyped(p, e.pos, e.key, RED);
+      ShowErrorsLeft(s, p);
+      break;
+    case LineEvent::Kind::kErrorSound:
+      kit::ErrorSound(p);
+      break;
+    case LineEvent::Kind::kAwaitBackspace:
+      ShowBackspaceKey(p, env.keyboard, RED);
+      p.screen.GotoXY(e.pos + 6, 5);
+      break;
+    case LineEvent::Kind::kBackspaced:
+      ShowBackspaceKey(p, env.keyboard, DGR);
+      ShowTyped(p, e.pos, ' ', DGR, TypedForm::AsTyped);
+      break;
+    case LineEvent::Kind::kRetyped:
+      ShowTyped(p, e.pos, e.key, e.key == e.ch ? WHT : RED);
+      break;
+    case LineEvent::Kind::kCorrected:
+      ShowTyped(p, e.pos, e.ch, LRD);
+      ShowBackspaceKey(p, env.keyboard, DGR);
+      break;
+    case LineEvent::Kind::kCompleted:
+      if (e.slow) ShowTyped(p, e.pos, e.ch, DGR);
+      UnhighlightModelChar(p, e.pos, e.ch);
+      DrawMarks(p, table, e.ch, DGR);
+      ShowKeystrokesLeft(p, e.keystrokesLeft);
+      ShowMinutesLeft(p, e.keystrokesLeft, e.minutesSpeed);
+      ShowErrorPct(p, c.attemptErrors, c.attemptKeystrokes, s.limits.maxErrorPct);
+      ShowSpeed(p, c.attemptKeystrokes, c.attemptTimeMs, MinSpeed(s));
+      kit::ParkCursor(p);
+      ShowVariation(p, e.variation, s.limits.maxVariation);
+      ShowSpeedBars(p, c.attemptKeystrokes, c.attemptTimeMs, e.recentTimeMs, MinSpeed(s));
+      break;
+    case LineEvent::Kind::kQuit:
+      Quit(s, p, e.quit);
+    case LineEvent::Kind::kLineDone:
+    case LineEvent::Kind::kAborted:
+      break;
   }
-  return key;
+}
+
+void DrawAll(const AttemptState& s, const AttemptEnv& env, const LineTyping& line, const LineEvents& events) {
+  for (const LineEvent& e : events) Draw(s, env, line, e);
 }
 
 // The pace field: the needed speed, or the limit-exceeded symbol.
@@ -90,13 +137,13 @@ bool AwaitLineEnd(AttemptState& s, const AttemptEnv& env, int lineLength) {
   kit::ParkCursor(p);
   p.DropKeys();
   for (;;) {
-    const uint8_t key = p.ReadKey();
-    if (key == kEnter || (s.hybridLineEnd && key == ' ')) break;
-    if (key == kEsc) {
+    const LineEndKey key = AtLineEnd(p.ReadKey(), s.hybridLineEnd);
+    if (key == LineEndKey::kNextLine) break;
+    if (key == LineEndKey::kAbort) {
       s.counters.attemptAborted = true;
       return false;
     }
-    if (key == kit::kCtrlBackspace) {
+    if (key == LineEndKey::kQuit) {
       // What was typed first: a weak-spot file that cannot be written is
       // only practice lost.
       if (s.lessonKind == 'D') WriteLeftovers(s);
@@ -109,16 +156,6 @@ bool AwaitLineEnd(AttemptState& s, const AttemptEnv& env, int lineLength) {
 }
 
 }  // namespace
-
-int KeystrokesOf(const course_data::CharTable& table, uint8_t ch) { return std::max<int>(1, table[ch].strokes); }
-
-int32_t PaceSpeed(const AttemptState& s) {
-  const double secondsLeft = s.timeLimitS - ElapsedS(s);
-  const double keysLeft = static_cast<double>(s.counters.textKeystrokes) - s.counters.typedKeystrokes;
-  const int64_t pace = secondsLeft > 0 ? platform::RoundHalfEven(std::min(keysLeft * 61.8 / secondsLeft, 1e9))
-                                       : INT32_MAX;
-  return std::max(ClampToInt32(pace), Floor(s));
-}
 
 void ShowErrorsLeft(const AttemptState& s, Platform& p) {
   attempt::ShowErrorsLeft(p, s.allowedErrors, s.counters.attemptErrors);
@@ -144,125 +181,11 @@ int Metronome(AttemptState& s, Platform& p) {
 
 void TypeLine(AttemptState& s, const AttemptEnv& env) {
   Platform& p = env.platform;
-  const course_data::CharTable& table = env.keyboard.charTable;
-  course_data::AttemptCounters& c = s.counters;
-  const int minSpeed = MinSpeed(s);
-
-  c.lineKeystrokes = 0;
-  c.attemptAborted = false;
-  s.recentTimes.fill(static_cast<int32_t>(platform::RoundHalfEven(60000.0 / minSpeed)));
-
-  std::string line(env.lessonLines.Line(s.currentLine));
-  if (s.joinLines && !line.empty() && line.back() != ' ' &&
-      line.size() < static_cast<size_t>(course_data::LessonLines::kMaxLineLength))
-    line += ' ';
-  ShowModelLine(p, line, !s.joinLines);
-  p.screen.TextColor(DGR);
-  p.screen.GotoXY(6, 5);
-
-  for (int pos = 1; pos <= static_cast<int>(line.size()); ++pos) {
-    const uint8_t ch = static_cast<uint8_t>(line[static_cast<size_t>(pos - 1)]);
-    const int k = KeystrokesOf(table, ch);  // the time is divided by it
-
-    BlankSpaceBar(p);
-    ShowAsciiCode(p, ch);
-    HighlightModelChar(p, pos, ch);
-    const int32_t t0 = ReadClock(p);
-    DrawMarks(p, table, ch, WHT);
-    ShowFingers(p, table, ch);
-    p.screen.GotoXY(pos + 5, 5);
-
-    uint8_t key = AwaitFirstKey(s, p);
-    if (key == kEsc) {
-      c.attemptAborted = true;
-      return;
-    }
-    if (key == kit::kCtrlBackspace) {
-      if (s.lessonKind == 'D') WriteLeftovers(s);
-      kit::Terminate(p, platform::Cp("Interrupted by user"));
-    }
-    ShowTyped(p, pos, key, WHT, TypedForm::AsTyped);
-
-    const bool erred = key != ch;
-    if (erred) {
-      ShowTyped(p, pos, key, RED);
-      // Counters restored from a leftovers file may already stand at the top.
-      AddSaturated(c.attemptErrors, 1);
-      AddSaturated(s.charStats[ch].errors, 1);
-      s.confusions.Add(ch, key);
-      ShowErrorsLeft(s, p);
-      do {
-        if (s.soundOn) kit::ErrorSound(p);
-        ShowBackspaceKey(p, env.keyboard, RED);
-        p.screen.GotoXY(pos + 6, 5);
-        uint8_t answer;
-        do answer = CorrectionKey(s, p);
-        while (answer != kBackspace && answer != kEsc);
-        if (answer == kEsc) {
-          c.attemptAborted = true;
-          return;
-        }
-        ShowBackspaceKey(p, env.keyboard, DGR);
-        ShowTyped(p, pos, ' ', DGR, TypedForm::AsTyped);
-        key = CorrectionKey(s, p);
-        if (key == kEsc) {
-          c.attemptAborted = true;
-          return;
-        }
-        ShowTyped(p, pos, key, key == ch ? WHT : RED);
-        if (key != ch) s.confusions.Add(ch, key);
-      } while (key != ch);
-      ShowTyped(p, pos, ch, LRD);
-      ShowBackspaceKey(p, env.keyboard, DGR);
-      if (ch != ' ' && pos > 1) RecordWeakSpot(s, line, pos);
-    }
-
-    // The character is complete.
-    c.lineKeystrokes += k;
-    AddSaturated(c.attemptKeystrokes, k);
-    c.typedKeystrokes += k;
-    AddSaturated(s.charStats[ch].hits, 1);
-    const int64_t dt = static_cast<int64_t>(ReadClock(p)) - t0;
-    const int64_t perKeystroke = dt / k;
-
-    // A negative time (midnight) or a long pause adds 5000 ms at most.
-    const int64_t oldChar = s.charStats[ch].timeMs;
-    int64_t newChar = oldChar + perKeystroke;
-    if (newChar < oldChar || newChar - oldChar > kMaxCharTimeStepMs) newChar = oldChar + kMaxCharTimeStepMs;
-    s.charStats[ch].timeMs = ClampToInt32(newChar);
-
-    std::rotate(s.recentTimes.begin(), s.recentTimes.begin() + 1, s.recentTimes.end());
-    s.recentTimes.back() = ClampToInt32(perKeystroke);
-    const int64_t recentSum = std::accumulate(s.recentTimes.begin(), s.recentTimes.end(), int64_t{0});
-
-    // The attempt time takes no step back and none over 20 minutes.
-    const int64_t oldTime = c.attemptTimeMs;
-    int64_t newTime = oldTime + dt;
-    if (newTime < oldTime || newTime - oldTime > kMaxAttemptTimeStepMs || newTime > INT32_MAX) newTime = oldTime;
-    c.attemptTimeMs = static_cast<int32_t>(newTime);
-    if (newTime > oldTime) {
-      const double speedHere = k / ((newTime - oldTime) / 60000.0);
-      if (speedHere < minSpeed) {
-        if (pos > 1 && ch != ' ') RecordWeakSpot(s, line, pos);
-        if (!erred) ShowTyped(p, pos, ch, DGR);
-      }
-    }
-
-    UnhighlightModelChar(p, pos, ch);
-    DrawMarks(p, table, ch, DGR);
-
-    const int32_t keysLeft = c.textKeystrokes - c.typedKeystrokes;
-    ShowKeystrokesLeft(p, keysLeft);
-    ShowMinutesLeft(p, keysLeft, s.measures.speed);
-    ShowErrorPct(p, c.attemptErrors, c.attemptKeystrokes, s.limits.maxErrorPct);
-    if (c.attemptTimeMs == 0) c.attemptTimeMs = 1;
-    ShowSpeed(p, c.attemptKeystrokes, c.attemptTimeMs, minSpeed);
-    kit::ParkCursor(p);
-    s.forceVariation = false;
-    ComputeMeasures(s);
-    ShowVariation(p, s.measures.variation, s.limits.maxVariation);
-    s.measures.variation = CappedVariation(s.measures.variation);
-    ShowSpeedBars(p, c.attemptKeystrokes, c.attemptTimeMs, ClampToInt32(recentSum), minSpeed);
+  LineTyping line(s, env.keyboard.charTable);
+  DrawAll(s, env, line, line.Start(env.lessonLines.Line(s.currentLine), ReadClock(p)));
+  for (KeyWait wait; (wait = line.Awaiting()) != KeyWait::kNone;) {
+    const uint8_t key = wait == KeyWait::kAhead ? AwaitFirstKey(s, p) : FreshKey(p);
+    DrawAll(s, env, line, line.Step(key, ReadClock(p)));
   }
 }
 
@@ -279,9 +202,9 @@ void TypeLesson(AttemptState& s, const AttemptEnv& env) {
   ShowSpeedLimit(p, s.limits.minSpeed);
   ShowVariationLimit(p, s.limits.maxVariation);
 
-  s.paceSpeed = Floor(s);
-  if (s.firstLine > 1 && ElapsedS(s) < s.timeLimitS) s.paceSpeed = PaceSpeed(s);
-  ShowPaceField(s, p, ElapsedS(s) > s.timeLimitS);
+  s.paceSpeed = PaceFloor(s);
+  if (s.firstLine > 1 && ElapsedSeconds(s) < s.timeLimitS) s.paceSpeed = PaceSpeed(s);
+  ShowPaceField(s, p, ElapsedSeconds(s) > s.timeLimitS);
   ShowErrorsLeft(s, p);
 
   try {
@@ -293,7 +216,7 @@ void TypeLesson(AttemptState& s, const AttemptEnv& env) {
       }
       TypeLine(s, env);
       Silence(s, p);
-      const bool timeUsedUp = ElapsedS(s) >= s.timeLimitS;
+      const bool timeUsedUp = ElapsedSeconds(s) >= s.timeLimitS;
       if (!timeUsedUp) s.paceSpeed = PaceSpeed(s);
       ShowPaceField(s, p, timeUsedUp);
       if (s.counters.attemptAborted) return;

@@ -8,6 +8,7 @@
 // terminal session during typing leaves the leftovers too.
 #pragma once
 #include "attempt/attempt_state.h"
+#include "attempt/line_typing.h"
 
 namespace attempt {
 
@@ -24,15 +25,7 @@ void TypeLine(AttemptState& s, const AttemptEnv& env);
 // -1 when no tick is due (the wait for a key may then block for good).
 int Metronome(AttemptState& s, platform::Platform& p);
 
-// The keystrokes a character costs by the table; a character the table
-// gives none (a control code in an own text) costs one.
-int KeystrokesOf(const course_data::CharTable& table, uint8_t ch);
-
 // The errors-left gauge for the attempt's allowance.
 void ShowErrorsLeft(const AttemptState& s, platform::Platform& p);
-
-// The keystrokes per minute needed from now on to finish within
-// timeLimitS, never below minSpeed x 1.03.
-int32_t PaceSpeed(const AttemptState& s);
 
 }  // namespace attempt
