@@ -86,9 +86,9 @@ course_data::AppendOutcome RecordResult(AttemptState& s, const AttemptEnv& env) 
                                        env.exercises.lessonCount};
   course_data::AppendOutcome outcome;
   try {
-    while ((outcome = course_data::TryAppendResult(recordPath, s.measures, s.limits, owner)) ==
-           course_data::AppendOutcome::kHeldElsewhere)
-      kit::ShowCollisionNotice(env.platform);
+    outcome = kit::RetryAfterCollisions(
+        env.platform, [&] { return course_data::TryAppendResult(recordPath, s.measures, s.limits, owner); },
+        [](course_data::AppendOutcome o) { return o == course_data::AppendOutcome::kHeldElsewhere; });
   } catch (...) {
     try {
       WriteFinishedLeftovers(s);
@@ -117,10 +117,9 @@ void WriteHistory(AttemptState& s, const AttemptEnv& env) {
       course_data::HistoryEntryOf(figures, today.year, today.month, today.day, now.hour, now.minute);
   const course_data::RecordOwner owner{s.loginName, s.loginStartDate, 0, env.exercises.lessonCount};
   const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
-  course_data::HistoryWrite written;
-  while ((written = course_data::TryAppendHistory(recordPath, HistoryPath(s), owner, entry)).outcome ==
-         course_data::HistoryOutcome::kHeldElsewhere)
-    kit::ShowCollisionNotice(p);
+  const course_data::HistoryWrite written = kit::RetryAfterCollisions(
+      p, [&] { return course_data::TryAppendHistory(recordPath, HistoryPath(s), owner, entry); },
+      [](const course_data::HistoryWrite& w) { return w.outcome == course_data::HistoryOutcome::kHeldElsewhere; });
   switch (written.outcome) {
     case course_data::HistoryOutcome::kSetAside:
       ShowNotice(p, " Historie písaře byla poškozená, začíná nová.", Cp("Původní je uložena jako ") + written.aside);

@@ -11,6 +11,7 @@
 #include "platform/dos_text_file.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
+#include "platform/retry.h"
 
 namespace course_data {
 namespace {
@@ -47,8 +48,14 @@ int64_t StableLessonCount(ExerciseProgress& progress, int64_t startCount) {
   if (const int64_t own = IndexLessonCount(kIndexName); own >= 0) return own;
   if (startCount >= 0) return startCount;
   ExerciseLibrary library;
-  do LoadExerciseIndex(progress, library, ".\\");
-  while (library.retryFlag);
+  // A load that met another workstation's build has shown the collision.
+  platform::RetryAtOnce(
+      platform::kTryUntilDone,
+      [&] {
+        LoadExerciseIndex(progress, library, ".\\");
+        return library.retryFlag;
+      },
+      platform::AskedAgain);
   const int64_t built = IndexLessonCount(library.indexPath);
   return built >= 0 ? built : 0;
 }

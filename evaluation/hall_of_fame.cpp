@@ -15,6 +15,7 @@
 #include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
+#include "platform/retry.h"
 #include "platform/trimmed.h"
 #include "screen_kit/pictures.h"
 #include "screen_kit/progress_screen.h"
@@ -58,26 +59,31 @@ void PutName(platform::TextScreen& s, int col, int row, std::string_view name) {
 // deletion, which must store, ends with the error and keeps the record.
 HallOfFameList ReadList(platform::Platform& p, bool mustStore) {
   HallOfFameList list;
-  for (;;) {
-    int code = 0;
-    try {
-      code = course_data::TryReadHallOfFame(kHallOfFameFileName, list);
-    } catch (const platform::RunError& e) {
-      if (e.code() != platform::dos::kReadError) throw;
-      SetAsideDamaged(e.code());
-    }
-    if (code == platform::dos::kAccessDenied && platform::dos::IsSymlink(kHallOfFameFileName))
-      SetAsideDamaged(code);
-    if (code == platform::dos::kFileNotFound) {
-      if (!mustStore && !course_data::HallOfFameWritable(kHallOfFameFileName)) return course_data::DefaultHallOfFame();
-      course_data::CreateDefaultHallOfFame(kHallOfFameFileName);
-      code = course_data::TryReadHallOfFame(kHallOfFameFileName, list);
-    }
-    if (code == 0) return list;
-    if (code != platform::dos::kLockedElsewhere)
-      throw platform::RunError(code, "Reset " + std::string(kHallOfFameFileName));
-    kit::ShowCollisionNotice(p);
-  }
+  bool defaultOnly = false;  // none, and a look may not make one
+  const int opened = kit::RetryAfterCollisions(
+      p,
+      [&] {
+        int code = 0;
+        try {
+          code = course_data::TryReadHallOfFame(kHallOfFameFileName, list);
+        } catch (const platform::RunError& e) {
+          if (e.code() != platform::dos::kReadError) throw;
+          SetAsideDamaged(e.code());
+        }
+        if (code == platform::dos::kAccessDenied && platform::dos::IsSymlink(kHallOfFameFileName))
+          SetAsideDamaged(code);
+        if (code == platform::dos::kFileNotFound) {
+          defaultOnly = !mustStore && !course_data::HallOfFameWritable(kHallOfFameFileName);
+          if (defaultOnly) return 0;
+          course_data::CreateDefaultHallOfFame(kHallOfFameFileName);
+          code = course_data::TryReadHallOfFame(kHallOfFameFileName, list);
+        }
+        return code;
+      },
+      platform::dos::HeldElsewhere);
+  if (defaultOnly) return course_data::DefaultHallOfFame();
+  if (opened != 0) throw platform::RunError(opened, "Reset " + std::string(kHallOfFameFileName));
+  return list;
 }
 
 void DrawEntries(platform::TextScreen& s, const HallOfFameList& list, int newPlace) {
@@ -172,8 +178,15 @@ void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typist
 }
 
 void StoreInHallOfFame(platform::Platform& p, std::string_view dataDir, char typistLetter) {
-  bool retryFlag = true;
-  while (retryFlag) ShowHallOfFame(p, dataDir, typistLetter, 'R', retryFlag);
+  // Each try that meets another workstation has shown the collision.
+  bool retryFlag = false;
+  platform::RetryAtOnce(
+      platform::kTryUntilDone,
+      [&] {
+        ShowHallOfFame(p, dataDir, typistLetter, 'R', retryFlag);
+        return retryFlag;
+      },
+      platform::AskedAgain);
 }
 
 void ShowStartupBest(platform::Platform& p) {

@@ -31,6 +31,9 @@ enum : int {
   kFileTooLarge = kHeapOverflow,
 };
 
+// The retryable test of a Try operation (platform/retry.h).
+inline bool HeldElsewhere(int code) { return code == kLockedElsewhere; }
+
 // The run-time error of a failed file operation ("Reset .\Pisar_A.VX2"),
 // as every program reports it: another process's lock (kLockedElsewhere)
 // is 5, as DOS gave it; a file too large for its format says so.

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,7 +13,9 @@
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
 #include "platform/errors.h"
+#include "platform/retry.h"
 #include "platform/unique_fd.h"
+#include "platform/wall_clock.h"
 
 namespace platform::dos {
 namespace internal {
@@ -103,6 +104,42 @@ int OpenErrorCode(int err, const std::string& hostPath) {
   }
 }
 
+namespace {
+
+// What one try to open and lock a file made of its name.
+enum class Opening { kDone, kHeld, kReplaced };
+struct OpenTry {
+  Opening outcome;
+  int code;  // the answer once kDone; kLockedElsewhere otherwise
+};
+
+OpenTry OpenLockedOnce(const std::string& hostPath, int flags, int openFlags, bool exclusive, bool wait, int& fd) {
+  UniqueFd f(open(hostPath.c_str(), openFlags, 0666));
+  if (!f.IsOpen()) return {Opening::kDone, OpenErrorCode(errno, hostPath)};
+  struct stat opened;
+  if (fstat(f.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return {Opening::kDone, kAccessDenied};
+  const int fileFlags = fcntl(f.Get(), F_GETFL);
+  if (fileFlags < 0 || fcntl(f.Get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0) return {Opening::kDone, kAccessDenied};
+  if (LockHeldElsewhere(LockWholeFile(f.Get(), exclusive, wait))) return {Opening::kHeld, kLockedElsewhere};
+  // (A file system without locks leaves the file unguarded but usable.)
+  struct stat named;
+  if (lstat(hostPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    fd = f.Release();
+    return {Opening::kDone, 0};
+  }
+  // Followed a symlink for reading: the name is not the file's, which is
+  // fine when the link is the teacher's, not a classmate's.
+  if (S_ISLNK(named.st_mode) && named.st_uid != 0 && named.st_uid != geteuid()) return {Opening::kDone, kAccessDenied};
+  if (!Writes(flags) && S_ISLNK(named.st_mode) && stat(hostPath.c_str(), &named) == 0 &&
+      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+    fd = f.Release();
+    return {Opening::kDone, 0};
+  }
+  return {Opening::kReplaced, kLockedElsewhere};
+}
+
+}  // namespace
+
 int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bool wait, int& fd) {
   fd = -1;
   // Writing never follows a symlink (it would reach a file outside the
@@ -110,43 +147,25 @@ int OpenLockedWaiting(const std::string& hostPath, int flags, bool exclusive, bo
   // dropped again once the file is known to be a regular one.
   const int openFlags = flags | O_CLOEXEC | O_NONBLOCK | (Writes(flags) ? O_NOFOLLOW : 0);
   // The name may be replaced (renamed over) between the open and the lock;
-  // then the lock guards an orphaned file, so open the new one again.
+  // then the lock guards an orphaned file, so open the new one again, at
+  // once. A reader may have met a replace in progress, which holds the old
+  // file for the few milliseconds until the new one takes its name: it
+  // looks again a little later. A writer meets a collision.
   constexpr int kReaderRetries = 25;
-  constexpr long kReaderRetryNs = 4'000'000;
+  constexpr int kReaderPauseMs = 4;
   int readerRetries = 0;
-  for (int attempt = 0; attempt < 8 + kReaderRetries || wait; ++attempt) {
-    UniqueFd f(open(hostPath.c_str(), openFlags, 0666));
-    if (!f.IsOpen()) return OpenErrorCode(errno, hostPath);
-    struct stat opened;
-    if (fstat(f.Get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return kAccessDenied;
-    const int fileFlags = fcntl(f.Get(), F_GETFL);
-    if (fileFlags < 0 || fcntl(f.Get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0) return kAccessDenied;
-    if (LockHeldElsewhere(LockWholeFile(f.Get(), exclusive, wait))) {
-      // A reader may have met a replace in progress, which holds the old
-      // file for the few milliseconds until the new one takes its name:
-      // it looks again a little later. A writer meets a collision.
-      if (exclusive || ++readerRetries > kReaderRetries) return kLockedElsewhere;
-      const timespec pause{0, kReaderRetryNs};
-      nanosleep(&pause, nullptr);
-      continue;
-    }
-    // (A file system without locks leaves the file unguarded but usable.)
-    struct stat named;
-    if (lstat(hostPath.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino) {
-      fd = f.Release();
-      return 0;
-    }
-    // Followed a symlink for reading: the name is not the file's, which is
-    // fine when the link is the teacher's, not a classmate's.
-    if (S_ISLNK(named.st_mode) && named.st_uid != 0 && named.st_uid != geteuid()) return kAccessDenied;
-    if (!Writes(flags) && S_ISLNK(named.st_mode) && stat(hostPath.c_str(), &named) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-      fd = f.Release();
-      return 0;
-    }
-  }
-  return kLockedElsewhere;
+  OpenTry last{};
+  return Retry(
+             RetryPlan{wait ? kTryUntilDone : 8 + kReaderRetries, kReaderPauseMs},
+             [&] { return last = OpenLockedOnce(hostPath, flags, openFlags, exclusive, wait, fd); },
+             [&](const OpenTry& t) {
+               return t.outcome == Opening::kReplaced ||
+                      (t.outcome == Opening::kHeld && !exclusive && ++readerRetries <= kReaderRetries);
+             },
+             [&](int ms) {
+               if (last.outcome == Opening::kHeld) SleepMs(ms);
+             })
+      .code;
 }
 
 int LockWholeFile(int fd, bool exclusive, bool wait) {

@@ -218,6 +218,16 @@ bool IsSymlink(std::string_view dosPath) {
   return !host.empty() && lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool NameLeadsSomewhere(std::string_view dosPath) {
+  struct stat st;
+  return stat(HostPath(dosPath).c_str(), &st) == 0;
+}
+
+bool NameTaken(std::string_view dosPath) {
+  struct stat st;
+  return lstat(HostPath(dosPath).c_str(), &st) == 0;
+}
+
 bool IsReadOnly(std::string_view dosPath) {
   const std::string host = HostPath(dosPath);
   struct stat st;

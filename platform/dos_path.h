@@ -22,6 +22,11 @@ bool FileExists(std::string_view dosPath);       // a regular file (through a sy
 bool DirectoryExists(std::string_view dosPath);
 // Whether the name itself is a symbolic link (dangling or not).
 bool IsSymlink(std::string_view dosPath);
+// Whether anything goes by the name, whatever it is, for a program that
+// only looks (a report telling a free slot from a taken one): links
+// followed, or the name itself, a link that leads nowhere included.
+bool NameLeadsSomewhere(std::string_view dosPath);
+bool NameTaken(std::string_view dosPath);
 // Whether a file may not be changed here: no write permission for anyone
 // (DOS's read-only attribute, which even root respects), or none for this
 // process.

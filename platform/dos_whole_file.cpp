@@ -17,6 +17,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_whole_file.h"
 #include "platform/file_faults.h"
+#include "platform/retry.h"
 #include "platform/unique_fd.h"
 
 namespace platform::dos {
@@ -201,12 +202,13 @@ int ReplaceLocked(std::string_view dosPath, std::string_view tempName, const Con
 
 int TryReplaceFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {
   const ContentChange same = [bytes](const std::string&) { return std::string(bytes); };
-  for (int attempt = 0;; ++attempt) {
-    // An old file larger than the new bytes cannot be the same: not read.
-    const int code = ReplaceLocked(dosPath, tempName, same, bytes.size(), false, true, nullptr);
-    // Created by another process between the look and the rename: replace that one.
-    if (code != kFileExists || attempt == 3) return code;
-  }
+  // Created by another process between the look and the rename: replace that one.
+  constexpr int kTries = 4;
+  return RetryAtOnce(
+      kTries,
+      // An old file larger than the new bytes cannot be the same: not read.
+      [&] { return ReplaceLocked(dosPath, tempName, same, bytes.size(), false, true, nullptr); },
+      [](int code) { return code == kFileExists; });
 }
 
 void ReplaceFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {

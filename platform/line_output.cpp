@@ -1,6 +1,5 @@
 #include "platform/line_output.h"
 
-#include <time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,6 +8,8 @@
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
 #include "platform/errors.h"
+#include "platform/retry.h"
+#include "platform/wall_clock.h"
 
 namespace platform {
 
@@ -57,18 +58,15 @@ void LineOutput::Flush() { std::fflush(stream_); }
 
 int RetryWhileHeld(LineOutput& out, std::string_view notice, const std::function<int()>& attempt) {
   bool told = false;
-  for (;;) {
-    const int code = attempt();
-    if (code != dos::kLockedElsewhere) return code;
+  return Retry(RetryPlan{kTryUntilDone, kCollisionPauseMs}, attempt, dos::HeldElsewhere, [&](int ms) {
     if (!told) {
       if (!out.AtLineStart()) out.WriteLn();
       out.WriteLn(notice);
       out.Flush();  // seen now, not when the program ends
       told = true;
     }
-    const timespec pause{0, kCollisionPauseMs * 1'000'000L};
-    nanosleep(&pause, nullptr);
-  }
+    SleepMs(ms);
+  });
 }
 
 void IgnoreClosedPipe() { std::signal(SIGPIPE, SIG_IGN); }

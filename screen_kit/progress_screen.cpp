@@ -42,14 +42,14 @@ void DrawProgressCells(platform::Platform& p, int from, int to) {
   ParkCursor(p);
 }
 
-void ShowCollisionNotice(platform::Platform& p) {
+void ShowCollisionNotice(platform::Platform& p, int ms) {
   platform::TextScreen& s = p.screen;
   DrawFrame(p, 69, 1, 80, 3, WHT, DGR);
   s.GotoXY(1, 1);
   s.TextColor(BLK + kBlink);
   s.Write(" *kolize*");
   s.FullWindow();
-  p.Delay(1000);
+  p.Delay(ms);
 }
 
 }  // namespace kit

@@ -3,6 +3,7 @@
 // workstation.
 #pragma once
 #include "platform/platform.h"
+#include "platform/retry.h"
 
 namespace kit {
 
@@ -15,8 +16,18 @@ void ProgressBar(platform::Platform& p, int value);
 // Draws the bar cells from..to (within 1..76) and parks the cursor.
 void DrawProgressCells(platform::Platform& p, int from, int to);
 
-// " *kolize*" blinking in a raised box at the top right for a second:
-// another workstation holds a shared file; the caller then tries again.
-void ShowCollisionNotice(platform::Platform& p);
+// " *kolize*" blinking in a raised box at the top right for ms (a
+// second unless told): another workstation holds a shared file; the
+// caller then tries again.
+inline constexpr int kCollisionNoticeMs = 1000;
+void ShowCollisionNotice(platform::Platform& p, int ms = kCollisionNoticeMs);
+
+// Runs attempt until held(its result) is false, with the collision notice
+// between two tries, for as long as it takes; returns the last result.
+template <typename Attempt, typename Held>
+auto RetryAfterCollisions(platform::Platform& p, Attempt&& attempt, Held&& held) {
+  return platform::Retry(platform::RetryPlan{platform::kTryUntilDone, kCollisionNoticeMs}, attempt, held,
+                         [&p](int ms) { ShowCollisionNotice(p, ms); });
+}
 
 }  // namespace kit

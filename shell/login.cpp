@@ -9,6 +9,7 @@
 #include "platform/dos_text_file.h"
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
+#include "platform/retry.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
 #include "shell/estimate.h"
@@ -408,11 +409,15 @@ void ShowCollision(platform::Platform& p) {
 
 void DeleteTypist(Tutor& t) {
   t.commandDone = true;
-  t.retryFlag = true;
-  while (t.retryFlag) {
-    t.retryFlag = false;
-    if (t.steps.showHallOfFame) t.steps.showHallOfFame(t);
-  }
+  // A hall of fame that met another workstation has shown the collision.
+  platform::RetryAtOnce(
+      platform::kTryUntilDone,
+      [&] {
+        t.retryFlag = false;
+        if (t.steps.showHallOfFame) t.steps.showHallOfFame(t);
+        return t.retryFlag;
+      },
+      platform::AskedAgain);
   course_data::DeleteRecordFiles(t.dataDir, t.typistLetter);
 }
 

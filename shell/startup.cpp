@@ -9,6 +9,7 @@
 #include "platform/dos_whole_file.h"
 #include "platform/key_layout.h"
 #include "platform/pascal_format.h"
+#include "platform/retry.h"
 #include "screen_kit/colours.h"
 #include "screen_kit/pictures.h"
 #include "screen_kit/screen_kit.h"
@@ -385,10 +386,15 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   ShowVersionScreen(p);
   kit::PauseOrKey(p, 200);
 
-  do {
-    t.retryFlag = false;
-    RunStep(t.steps.loadExerciseIndex, t);
-  } while (t.retryFlag);
+  // A load that met another workstation's build has shown the collision.
+  platform::RetryAtOnce(
+      platform::kTryUntilDone,
+      [&] {
+        t.retryFlag = false;
+        RunStep(t.steps.loadExerciseIndex, t);
+        return t.retryFlag;
+      },
+      platform::AskedAgain);
 
   // The index step may leave another background behind.
   s.TextBackground(kit::LGR);

@@ -6,7 +6,6 @@
 #include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/line_output.h"
-#include "platform/name_presence.h"
 
 namespace vysledky {
 std::vector<ClassRecord> ReadClassRecords(std::string_view dataDir, std::vector<ReadFailure>& failures) {

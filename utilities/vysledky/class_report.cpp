@@ -16,8 +16,8 @@
 #include "platform/dos_path.h"
 #include "platform/errors.h"
 #include "platform/helper_program.h"
-#include "platform/name_presence.h"
 #include "platform/pascal_format.h"
+#include "platform/retry.h"
 #include "platform/wall_clock.h"
 #include "utilities/vysledky/class_results.h"
 #include "utilities/vysledky/directory_argument.h"
@@ -57,11 +57,13 @@ Course ReadCourse(const std::string& dataDir) {
     }
     course_data::SilentProgress progress;
     course_data::ExerciseLibrary library;
-    for (int attempt = 1;; ++attempt) {
-      course_data::LoadExerciseIndex(progress, library, dataDir);
-      if (!library.retryFlag || attempt >= kIndexTries) break;
-      platform::SleepMs(kIndexPauseMs);
-    }
+    platform::Retry(
+        platform::RetryPlan{kIndexTries, kIndexPauseMs},
+        [&] {
+          course_data::LoadExerciseIndex(progress, library, dataDir);
+          return library.retryFlag;
+        },
+        platform::AskedAgain, platform::SleepMs);
     if (library.retryFlag) {
       course.note = "Index lekcí právě sestavuje jiná stanice; limity a odhady chybí.";
       return course;
