@@ -1,6 +1,7 @@
 #include "own_texts/lesson_chooser.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/cp852.h"
@@ -19,12 +20,12 @@ using platform::Cp;
 using platform::TextScreen;
 
 constexpr int kPerColumn = 20, kPerPage = 59, kSecondPage = 60, kBarWidth = 22, kTitleLength = 14;
-constexpr int kFieldCol = 47, kFieldRow = 7, kFieldWidth = 4, kFieldMax = 3;
+constexpr kit::FieldPlace kField{47, 7, 4, 3};
 
 using namespace platform::scan;
 using platform::key::kEnter, platform::key::kEsc;
 
-uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
+using kit::Attr;
 
 int FirstLessonOf(const LessonPage& page) { return page.pageStart / kSecondPage * kPerPage; }
 int EntryCol(int index) { return 27 * (index / kPerColumn) + 4; }
@@ -202,34 +203,23 @@ bool ChooseLesson(platform::Platform& p, const LessonChoice& choice, uint8_t& le
 }
 
 void RepeatLessonCommand(platform::Platform& p, const LessonChoice& choice, uint8_t& lessonNo, bool& commandDone) {
-  TextScreen& s = p.screen;
-  s.FullWindow();
-  s.GotoXY(kFieldCol, kFieldRow);
-  s.SetTextAttr(Attr(kit::BLK, kit::LGR));
-  std::string text;
-  bool escaped = false;
-  kit::EditField(p, text, kFieldWidth, kFieldMax, escaped);
-  if (escaped) {
+  const std::optional<std::string> typed = kit::AskInField(p, kField);
+  if (!typed) {
     commandDone = false;
     return;
   }
+  const std::string& text = *typed;
   if (text == "*" || text == " *" || text == "* " || text == "" || text == " " || text == "  ") {
     commandDone = ChooseLesson(p, choice, lessonNo);
     return;
   }
   const int n = NumberOf(text);
-  auto field = [&](uint8_t attr, const std::string& shown) {
-    s.FullWindow();
-    s.GotoXY(kFieldCol, kFieldRow);
-    s.SetTextAttr(attr);
-    s.Write(shown + std::string(kFieldWidth - shown.size(), ' '));
-  };
   if (n <= 0 || n > lessonNo + 1 || n > choice.library.lessonCount) {
-    field(Attr(kit::DGR, kit::LGR), "??");
+    kit::ShowInField(p.screen, kField, Attr(kit::DGR, kit::LGR), "??");
     kit::ErrorSound(p);
     return;
   }
-  field(Attr(kit::BLK, kit::LGR), (n < 10 ? "0" : "") + platform::IntStr(n));
+  kit::ShowInField(p.screen, kField, Attr(kit::BLK, kit::LGR), (n < 10 ? "0" : "") + platform::IntStr(n));
   commandDone = true;
   lessonNo = static_cast<uint8_t>(n);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
@@ -23,14 +24,14 @@ using platform::TextScreen;
 constexpr int kPanelLeft = 62, kPanelRight = 76, kPanelTop = 9;
 constexpr int kNameCol = 63, kNameWidth = 14;
 constexpr uint8_t kBarAttr = 0x0F, kPlainAttr = 0x78, kDeleteBarAttr = 0x8F;
-constexpr int kFieldCol = 42, kFieldRow = 13, kFieldWidth = 9, kFieldMax = 8;
+constexpr kit::FieldPlace kField{42, 13, 9, 8};
 // How long the notice of lines not typed stays (tenths of a second).
 constexpr uint8_t kNoticeTenths = 30;
 
 using namespace platform::scan;
 using platform::key::kCtrlN, platform::key::kCtrlT, platform::key::kEnter, platform::key::kEsc;
 
-uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
+using kit::Attr;
 
 // The bar changes the attributes of the panel row, never its characters.
 void LayBar(TextScreen& s, int row, uint8_t attr) {
@@ -332,28 +333,17 @@ bool CheckOwnText(platform::Platform& p, const OwnTexts& texts, const OwnText& t
 
 void OwnTextCommand(platform::Platform& p, OwnTexts& texts, const course_data::CharTable& charTable, int lessonNo,
                     course_data::LessonLines lessonLines, bool& commandDone) {
-  TextScreen& s = p.screen;
-  s.FullWindow();
-  s.GotoXY(kFieldCol, kFieldRow);
-  s.SetTextAttr(Attr(kit::BLK, kit::LGR));
-  std::string name;
-  bool escaped = false;
-  kit::EditField(p, name, kFieldWidth, kFieldMax, escaped);
-  if (escaped) {
+  const std::optional<std::string> typed = kit::AskInField(p, kField);
+  if (!typed) {
     commandDone = false;
     return;
   }
-  name = std::string(platform::Trimmed(name));
+  std::string name(platform::Trimmed(*typed));
   if ((name.empty() || name == "*") && texts.ownTextCount > 0) {
     std::string chosen;
     if (ChooseOwnText(p, texts, chosen)) name = chosen;
   }
 
-  auto fieldText = [&](uint8_t attr, const std::string& text) {
-    std::string shown = text.substr(0, kFieldWidth);
-    shown.resize(kFieldWidth, ' ');
-    kit::WriteAttrAt(s, kFieldCol, kFieldRow, attr, shown);
-  };
   const std::string path = texts.textDir + name + ".txt";
   OwnText text;
   // The check's screen is up while a long text is read through. A name
@@ -369,7 +359,7 @@ void OwnTextCommand(platform::Platform& p, OwnTexts& texts, const course_data::C
     return;
   }
   if (code != 0) {
-    fieldText(Attr(kit::DGR, kit::LGR), "????????");
+    kit::ShowInField(p.screen, kField, Attr(kit::DGR, kit::LGR), "????????");
     // The menu is drawn again at once: the sound tells what the field showed.
     kit::ErrorSound(p);
     return;

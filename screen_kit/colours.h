@@ -17,6 +17,9 @@ inline constexpr int BLK = 0;   // model text, live values
 inline constexpr int LRD = 12;  // a value beyond its limit, a corrected character
 inline constexpr int RED = 4;   // a wrong key, the Backspace key to press
 
+// The attribute of a foreground on a background colour.
+constexpr uint8_t Attr(int fg, int bg) { return static_cast<uint8_t>((bg << 4) | fg); }
+
 // The text colours in the configuration's order.
 constexpr std::array<int, 6> kRoleColour = {LGR, DGR, WHT, BLK, LRD, RED};
 // Their standard EGA palette entries, the configuration's defaults.

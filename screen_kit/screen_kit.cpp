@@ -316,4 +316,22 @@ void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t 
   }
 }
 
+std::optional<std::string> AskInField(platform::Platform& p, const FieldPlace& field) {
+  platform::TextScreen& s = p.screen;
+  s.FullWindow();
+  s.GotoXY(field.col, field.row);
+  s.SetTextAttr(Attr(BLK, LGR));
+  std::string text;
+  bool escaped = false;
+  EditField(p, text, field.width, field.maxLength, escaped);
+  if (escaped) return std::nullopt;
+  return text;
+}
+
+void ShowInField(platform::TextScreen& s, const FieldPlace& field, uint8_t attr, std::string_view text) {
+  std::string shown(text.substr(0, field.width));
+  shown.resize(field.width, ' ');
+  WriteAttrAt(s, field.col, field.row, attr, shown);
+}
+
 }  // namespace kit

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,5 +74,18 @@ void LoadPictureFont(platform::Platform& p);
 // maxLength 0 means 255. Enter keeps the edit, Esc drops it and sets
 // escaped.
 void EditField(platform::Platform& p, std::string& text, uint8_t width, uint8_t maxLength, bool& escaped);
+
+// A field of a command line: where its first cell stands on the screen,
+// how many cells it shows and how many characters it takes.
+struct FieldPlace {
+  int col, row;
+  uint8_t width, maxLength;
+};
+// Edits a field that starts empty, in black on light grey, with the full
+// screen as the window; nothing when Esc left it.
+std::optional<std::string> AskInField(platform::Platform& p, const FieldPlace& field);
+// The text cut or padded with blanks to the field's width, in attr, at
+// the field's place in the current window.
+void ShowInField(platform::TextScreen& s, const FieldPlace& field, uint8_t attr, std::string_view text);
 
 }  // namespace kit
