@@ -1,6 +1,5 @@
 #include "shell/class_setup.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "course_data/configuration.h"

@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "platform/retry.h"
+#include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
 #include "shell/estimate.h"
@@ -333,21 +334,30 @@ SlotStates ScanSlots(Tutor& t) {
 }
 
 void LoginTypist(Tutor& t, SlotStates slots) {
-  for (;;) {
-    try {
-      if (LoginOnce(t, slots)) {
-        t.loginName = t.typistName;
-        t.loginStartDate = t.startDate;
-        return;
-      }
-    } catch (const Collision&) {
-      ShowCollision(t.platform);
-      t.platform.screen.FullWindow();
-      t.platform.screen.ClrScr();
-      DrawLoginScreen(t.platform);
-      slots = ScanSlots(t);
-    }
+  enum class Login { kDone, kChooseAgain, kCollided };
+  Login login = Login::kChooseAgain;
+  while (login == Login::kChooseAgain) {
+    // A collision shows, and the dialogue starts again on a fresh screen.
+    login = platform::Retry(
+        platform::RetryPlan{platform::kTryUntilDone, kit::kCollisionNoticeMs},
+        [&] {
+          try {
+            return LoginOnce(t, slots) ? Login::kDone : Login::kChooseAgain;
+          } catch (const Collision&) {
+            return Login::kCollided;
+          }
+        },
+        [](Login l) { return l == Login::kCollided; },
+        [&](int ms) {
+          ShowCollision(t.platform, ms);
+          t.platform.screen.FullWindow();
+          t.platform.screen.ClrScr();
+          DrawLoginScreen(t.platform);
+          slots = ScanSlots(t);
+        });
   }
+  t.loginName = t.typistName;
+  t.loginStartDate = t.startDate;
 }
 
 void LogIn(Tutor& t) {
@@ -400,10 +410,10 @@ PasswordEntry EnterPassword(platform::Platform& p) {
   return result;
 }
 
-void ShowCollision(platform::Platform& p) {
+void ShowCollision(platform::Platform& p, int ms) {
   p.screen.TextColor(128);
   kit::WriteOnScreenAt(p.screen, 65, 22, " *kolize*");
-  p.Delay(1000);
+  p.Delay(ms);
   kit::WriteOnScreenAt(p.screen, 65, 22, std::string(9, ' '));
 }
 

@@ -42,8 +42,8 @@ struct PasswordEntry {
 // eighth character ends the entry without Enter.
 PasswordEntry EnterPassword(platform::Platform& p);
 
-// " *kolize*" blinking at (65,22) for a second.
-void ShowCollision(platform::Platform& p);
+// " *kolize*" blinking at (65,22) for ms.
+void ShowCollision(platform::Platform& p, int ms);
 
 // The menu's 'R': enters the typist's total into the hall of fame for
 // good, then removes the record and its two side files.
