@@ -157,10 +157,14 @@ void ListOwnTexts(platform::Platform& p, OwnTexts& texts, int order) {
   s.GotoXY(1, 1);
   p.Flush();
 
-  const std::vector<platform::dos::DirEntry> found =
-      platform::dos::FindFiles(texts.textDir + "*.TXT", platform::dos::kAttrArchive);
-  for (size_t n = 0; n < found.size(); ++n) texts.entries[n % kMaxEntries] = {found[n].name, found[n].time};
-  const int count = static_cast<int>(std::min(found.size(), static_cast<size_t>(kMaxEntries)));
+  // Each text in name order takes the place after the one before, round
+  // the list: the last ones found stay.
+  const platform::dos::FoundFiles found =
+      platform::dos::FindLastFiles(texts.textDir + "*.TXT", platform::dos::kAttrArchive, kMaxEntries);
+  const size_t first = found.total - found.last.size();
+  for (size_t k = 0; k < found.last.size(); ++k)
+    texts.entries[(first + k) % kMaxEntries] = {found.last[k].name, found.last[k].time};
+  const int count = static_cast<int>(std::min(found.total, static_cast<size_t>(kMaxEntries)));
   texts.ownTextCount = static_cast<uint8_t>(count);
 
   s.ClrScr();

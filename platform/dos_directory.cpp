@@ -15,6 +15,7 @@
 
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
+#include "platform/dir_listing.h"
 #include "platform/dos_io.h"
 #include "platform/dos_path.h"
 

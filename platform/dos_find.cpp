@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "platform/cp852.h"
+#include "platform/dir_listing.h"
 #include "platform/dos_find.h"
 #include "platform/dos_io.h"
 #include "platform/dos_path.h"
@@ -23,6 +25,11 @@ bool NameToCp852(std::string_view utf8, std::string& cp852) {
   cp852.clear();
   size_t pos = 0;
   while (pos < utf8.size()) {
+    // ASCII is its own CP852.
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      cp852 += utf8[pos++];
+      continue;
+    }
     const size_t start = pos;
     const char32_t c = DecodeUtf8(utf8, pos);
     const int code = c == 0xFFFD || c == 0xFFFFFFFF ? -1 : UnicodeToCp852(c);
@@ -95,45 +102,75 @@ uint32_t PackDosTime(int year, int month, int day, int hour, int minute, int sec
          (static_cast<uint32_t>(minute) << 5) | static_cast<uint32_t>(second / 2);
 }
 
-std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attrMask) {
+FoundFiles FindLastFiles(std::string_view dosPattern, uint8_t attrMask, size_t most) {
   size_t cut = 0;
   for (size_t i = 0; i < dosPattern.size(); ++i)
     if (dosPattern[i] == '\\' || dosPattern[i] == '/') cut = i + 1;
   if (cut == 0 && dosPattern.size() >= 2 && dosPattern[1] == ':') cut = 2;
   const std::string_view pattern = dosPattern.substr(cut);
-  std::vector<DirEntry> found;
+  FoundFiles found;
   if (pattern.empty()) return found;
   std::string dir = cut == 0 ? "." : HostPath(dosPattern.substr(0, cut));
-  if (dir.empty()) dir = ".";
+  if (dir.empty()) dir.push_back('.');
+  const std::string prefix = dir == "/" ? "/" : dir + "/";
 
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return found;
-  std::string name;
-  while (const dirent* e = readdir(d)) {
-    const std::string_view entry = e->d_name;
-    if (entry == "." || entry == "..") continue;
-    if (!NameToCp852(entry, name) || !WildcardMatch(pattern, name)) continue;
-    const std::string host = (dir == "/" ? "/" : dir + "/") + std::string(entry);
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) continue;
-    DirEntry item;
-    if (S_ISREG(st.st_mode)) {
-      item.attr = kAttrArchive;
-      item.size = st.st_size;
-    } else if (S_ISDIR(st.st_mode) && (attrMask & kAttrDirectory)) {
-      item.attr = kAttrDirectory;
-    } else {
-      continue;
+  WithListing(dir, [&](DirListing& listing) {
+    const std::vector<DirListing::Match>* matches = nullptr;
+    for (const auto& [searched, names] : listing.matches)
+      if (searched == pattern) matches = &names;
+    if (matches == nullptr) {
+      std::vector<DirListing::Match> fresh;
+      std::string name;
+      for (size_t i = 0; i < listing.names.size(); ++i)
+        if (NameToCp852(listing.names[i], name) && WildcardMatch(pattern, name)) fresh.push_back({name, i});
+      std::sort(fresh.begin(), fresh.end(),
+                [](const DirListing::Match& a, const DirListing::Match& b) { return a.cp852 < b.cp852; });
+      listing.matches.emplace_back(std::string(pattern), std::move(fresh));
+      matches = &listing.matches.back().second;
     }
-    if (!WritableByUser(st)) item.attr |= kAttrReadOnly;
-    item.name = name;
-    item.time = DosTime(st.st_mtime);
-    found.push_back(std::move(item));
-  }
-  closedir(d);
-  std::sort(found.begin(), found.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    // What kind of file a name is the listing mostly tells; only a link,
+    // or a file system that does not say, needs a look at the file.
+    struct stat st;
+    auto looked = [&](const DirListing::Match& m) { return stat((prefix + listing.names[m.index]).c_str(), &st) == 0; };
+    auto taken = [&](unsigned char kind) {
+      return kind == DT_REG || (kind == DT_DIR && (attrMask & kAttrDirectory));
+    };
+    auto kindOf = [&](const DirListing::Match& m) -> unsigned char {
+      const unsigned char kind = listing.kinds[m.index];
+      if (kind == DT_REG || kind == DT_DIR) return kind;
+      if (!looked(m)) return DT_UNKNOWN;
+      return S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+    };
+    std::vector<const DirListing::Match*> kept;
+    for (const DirListing::Match& m : *matches)
+      if (taken(kindOf(m))) kept.push_back(&m);
+    // Only the entries given back are looked at for their size, time and
+    // attributes, so these are always the file's own.
+    const size_t first = kept.size() - std::min(kept.size(), most);
+    found.total = first;
+    for (size_t k = first; k < kept.size(); ++k) {
+      if (!looked(*kept[k])) continue;
+      DirEntry item;
+      if (S_ISREG(st.st_mode)) {
+        item.attr = kAttrArchive;
+        item.size = st.st_size;
+      } else if (S_ISDIR(st.st_mode) && (attrMask & kAttrDirectory)) {
+        item.attr = kAttrDirectory;
+      } else {
+        continue;
+      }
+      if (!WritableByUser(st)) item.attr |= kAttrReadOnly;
+      item.name = kept[k]->cp852;
+      item.time = DosTime(st.st_mtime);
+      found.last.push_back(std::move(item));
+    }
+    found.total += found.last.size();
+  });
   return found;
+}
+
+std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attrMask) {
+  return FindLastFiles(dosPattern, attrMask, SIZE_MAX).last;
 }
 
 }  // namespace platform::dos

@@ -1,6 +1,7 @@
 // Directory search (FindFirst/FindNext in one call). The pattern's last
 // component may hold DOS wildcards (* and ?); "*.*" matches every name.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,14 @@ struct DirEntry {
 // Regular files always match; directories only when attrMask has
 // kAttrDirectory. Results are in directory order (sorted by name here).
 std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attrMask);
+// The last `most` of the entries FindFiles gives, and how many it gives in
+// all; only those last ones are looked at for their size and time, so a
+// search that keeps a few costs little more in a directory of thousands.
+struct FoundFiles {
+  std::vector<DirEntry> last;
+  size_t total = 0;
+};
+FoundFiles FindLastFiles(std::string_view dosPattern, uint8_t attrMask, size_t most);
 
 uint32_t PackDosTime(int year, int month, int day, int hour, int minute, int second);
 

@@ -13,9 +13,6 @@ namespace platform::dos::internal {
 // The DOS number for an errno of opening, creating, erasing or renaming
 // hostPath: a missing name is 2, or 3 when its directory is missing too.
 int OpenErrorCode(int err, const std::string& hostPath);
-// Drops the directory listings that case-insensitive lookups keep: the
-// program is about to create, rename or remove a name.
-void ForgetListings();
 
 // Opens hostPath and takes the share-mode lock (shared for reading,
 // exclusive for writing) without waiting. Returns 0 and the descriptor,

@@ -2,21 +2,17 @@
 // asking about it, erasing and renaming it.
 #include "platform/dos_path.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <map>
-#include <mutex>
-#include <vector>
 
 #include "platform/cp852.h"
+#include "platform/dir_listing.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_io.h"
 #include "platform/errors.h"
@@ -35,49 +31,6 @@ bool HasDrive(std::string_view dosPath) {
          ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z'));
 }
 
-// Unicode characters of a UTF-8 name, letter case folded; bytes that are
-// not valid UTF-8 stand for themselves (above the Unicode range).
-std::u32string FoldedName(std::string_view utf8) {
-  std::u32string out;
-  size_t pos = 0;
-  while (pos < utf8.size()) {
-    const size_t start = pos;
-    char32_t c = DecodeUtf8(utf8, pos);
-    if (c == 0xFFFD || c == 0xFFFFFFFF) {
-      pos = start + 1;
-      c = 0x110000 + static_cast<unsigned char>(utf8[start]);
-    }
-    out += FoldUnicode(c);
-  }
-  return out;
-}
-
-// One listing of a directory: every name by its folded form. It stands
-// for the directory as long as the directory's modification time is the
-// one seen when it was listed, so a lookup of a missing or differently
-// cased name costs a stat, not a scan.
-struct DirListing {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  timespec mtime{};
-  std::map<std::u32string, std::string> byFolded;  // the first spelling in byte order
-};
-
-// A listing made within this time of the directory's last change is not
-// trusted later: a coarse clock may give the next change the same time.
-constexpr int64_t kTrustAfterNs = 100'000'000;
-
-struct ListingCache {
-  std::mutex lock;
-  std::vector<DirListing> listings;  // the few directories a program works in
-};
-ListingCache& Listings() {
-  static ListingCache cache;
-  return cache;
-}
-
-int64_t Ns(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
 // The entry of directory dir whose name equals name but for letter case
 // (the exact name when it exists). Empty when there is none.
 std::string MatchEntry(const std::string& dir, const std::string& name) {
@@ -85,39 +38,11 @@ std::string MatchEntry(const std::string& dir, const std::string& name) {
   struct stat st;
   if (lstat(exact.c_str(), &st) == 0) return name;
   if (errno != ENOENT) return {};
-  struct stat ds;
-  if (stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode)) return {};
-  const std::u32string wanted = FoldedName(name);
-  ListingCache& cache = Listings();
-  std::lock_guard<std::mutex> hold(cache.lock);
-  auto it = std::find_if(cache.listings.begin(), cache.listings.end(),
-                         [&](const DirListing& l) { return l.dev == ds.st_dev && l.ino == ds.st_ino; });
-  if (it == cache.listings.end() || Ns(it->mtime) != Ns(ds.st_mtim)) {
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) return {};
-    DirListing fresh;
-    fresh.dev = ds.st_dev, fresh.ino = ds.st_ino, fresh.mtime = ds.st_mtim;
-    while (const dirent* e = readdir(d)) {
-      const std::string_view entry = e->d_name;
-      if (entry == "." || entry == "..") continue;
-      // Of several spellings, the first in byte order, so the choice is stable.
-      auto [at, added] = fresh.byFolded.try_emplace(FoldedName(entry), entry);
-      if (!added && entry < at->second) at->second = entry;
-    }
-    closedir(d);
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (Ns(now) - Ns(ds.st_mtim) < kTrustAfterNs) fresh.mtime = timespec{-1, 0};  // list again next time
-    if (it == cache.listings.end()) {
-      if (cache.listings.size() >= 16) cache.listings.erase(cache.listings.begin());
-      cache.listings.push_back(std::move(fresh));
-      it = cache.listings.end() - 1;
-    } else {
-      *it = std::move(fresh);
-    }
-  }
-  const auto found = it->byFolded.find(wanted);
-  return found == it->byFolded.end() ? std::string() : found->second;
+  std::string spelling;
+  WithListing(dir, [&](const DirListing& listing) {
+    if (const std::string* found = listing.SpellingOf(name)) spelling = *found;
+  });
+  return spelling;
 }
 
 void AppendComponent(std::string& host, std::string_view name) {
@@ -162,16 +87,6 @@ int LockForRemoval(const std::string& hostPath, UniqueFd& lock) {
 }
 
 }  // namespace
-
-namespace internal {
-
-void ForgetListings() {
-  ListingCache& cache = Listings();
-  std::lock_guard<std::mutex> hold(cache.lock);
-  cache.listings.clear();
-}
-
-}  // namespace internal
 
 std::string HostPath(std::string_view dosPath) {
   std::string_view rest = dosPath;

@@ -1,7 +1,6 @@
 // Whole files: read in one go under the shared lock, and rewritten through
 // a temporary file of our own beside the target, renamed over it under the
 // target's lock.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "platform/dir_listing.h"
 #include "platform/dos_io.h"
 #include "platform/dos_path.h"
 #include "platform/dos_whole_file.h"
@@ -221,19 +221,19 @@ int TryChangeFileContent(std::string_view dosPath, std::string_view tempName, si
 }
 
 int RemoveStaleTemporaries(std::string_view dosDir) {
-  const std::string host = HostPath(dosDir);
-  UniqueFd dirFd(open(host.empty() ? "." : host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::string host = HostPath(dosDir);
+  if (host.empty()) host = ".";
+  UniqueFd dirFd(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dirFd.IsOpen()) return 0;
-  DIR* dir = fdopendir(dup(dirFd.Get()));
-  if (dir == nullptr) return 0;
   std::vector<std::string> stale;
-  while (const dirent* e = readdir(dir)) {
-    const std::string name = e->d_name;
-    const pid_t pid = TempOwner(name);
-    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
-    stale.push_back(name);
-  }
-  closedir(dir);
+  WithListing(host, [&stale](const DirListing& listing) {
+    for (const std::string& name : listing.names) {
+      const pid_t pid = TempOwner(name);
+      if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+      stale.push_back(name);
+    }
+  });
+  if (!stale.empty()) ForgetListings();
   int removed = 0;
   for (const std::string& name : stale) {
     UniqueFd file(openat(dirFd.Get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

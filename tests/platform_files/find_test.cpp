@@ -1,8 +1,10 @@
 // Directory search with DOS wildcards, attributes and packed times.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <fstream>
 
 #include "platform/cp852.h"
 #include "platform/dos_directory.h"
@@ -114,6 +116,51 @@ TEST_F(FindTest, EntriesCarryPackedLocalTimeSizeAndAttributes) {
   const dos::DirEntry folder = find("Folder");
   EXPECT_EQ(folder.attr, dos::kAttrDirectory);
   EXPECT_EQ(folder.time, packed);
+}
+
+// A search in a directory unchanged since the last one reuses its
+// listing, but never what it found out about a file: another
+// workstation's new name, a file grown in place and one made read-only
+// all show at the next search.
+TEST_F(FindTest, ASearchSeesWhatOthersChangeInTheDirectoryAndItsFiles) {
+  auto age = [] {
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, ".", old, 0), 0);
+  };
+  age();
+  ASSERT_EQ(Found("*.TXT", 0), (std::vector<std::string>{"B.TXT", "a.txt", "x.TxT", Cp("žluť.txt")}));
+  WriteRaw("New.txt", "another workstation");
+  EXPECT_EQ(Found("*.TXT", 0), (std::vector<std::string>{"B.TXT", "New.txt", "a.txt", "x.TxT", Cp("žluť.txt")}));
+  age();
+  ASSERT_EQ(dos::FindFiles("a.txt", 0).at(0).size, 5);
+  {
+    std::ofstream grown("a.txt", std::ios::binary | std::ios::app);
+    grown << "longer";
+  }
+  ASSERT_EQ(chmod("a.txt", 0444), 0);
+  age();
+  const std::vector<dos::DirEntry> again = dos::FindFiles("a.txt", 0);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].size, 11);
+  EXPECT_EQ(again[0].attr, dos::kAttrArchive | dos::kAttrReadOnly);
+}
+
+// Links count as what they lead to; the last entries of a search come with
+// the number of all of them.
+TEST_F(FindTest, TheLastEntriesOfASearchComeWithTheirCount) {
+  ASSERT_EQ(symlink("a.txt", "link.txt"), 0);
+  ASSERT_EQ(symlink("nowhere", "dangling.txt"), 0);
+  ASSERT_EQ(symlink("Sub", "linkdir.txt"), 0);
+  EXPECT_EQ(Found("*.txt", 0), (std::vector<std::string>{"B.TXT", "a.txt", "link.txt", "x.TxT", Cp("žluť.txt")}));
+  EXPECT_EQ(Found("l*.txt", dos::kAttrDirectory), (std::vector<std::string>{"link.txt", "linkdir.txt"}));
+  const dos::FoundFiles last = dos::FindLastFiles("*.txt", 0, 2);
+  EXPECT_EQ(last.total, 5u);
+  ASSERT_EQ(last.last.size(), 2u);
+  EXPECT_EQ(last.last[0].name, "x.TxT");
+  EXPECT_EQ(last.last[0].size, 5);
+  EXPECT_EQ(last.last[1].name, Cp("žluť.txt"));
+  EXPECT_EQ(dos::FindLastFiles("*.txt", 0, 10).last.size(), 5u);
+  EXPECT_EQ(dos::FindLastFiles("*.none", 0, 10).total, 0u);
 }
 
 TEST(PackDosTime, PacksTheFieldsIntoTheirBits) {
