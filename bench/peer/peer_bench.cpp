@@ -38,8 +38,9 @@ using bench::PtyProgram;
 // The answer to a key has settled when nothing more came for this long.
 constexpr int kSettleMs = 40;
 // A start-up has settled on its first screen when nothing came for this
-// long (tutor's splash fades in).
-constexpr int kStartQuietMs = 500;
+// long: longer than the frames of tutor's fade-in are apart, shorter than
+// the half second in which GNU Typist blinks its own cursor.
+constexpr int kStartQuietMs = 300;
 constexpr int kIdleSeconds = 10;
 
 // A cell as one sees it: colours as RGB, so that the same colour sent as
