@@ -61,7 +61,7 @@ struct Session {
   std::string line;
   size_t at = 0;   // byte in the line
   int column = 0;  // its cell on the screen
-  bool pending = false, answered = false, done = false;
+  bool pending = false, answered = false, done = false, lessonOver = false;
   uint32_t glyph = 0;  // the glyph the key shows; 0: its first byte is all
   bool enter = false;
   Clock::time_point sent, due;
@@ -197,8 +197,9 @@ void ChooseKey(Session& s, std::string& key) {
 bool KeyShown(const Session& s) {
   const bench::Screen& screen = s.program->View();
   if (s.enter) {
+    // The next line begins with nothing typed, or the lesson is over.
     const uint32_t g = screen.Glyph(bench::kTypedRow, bench::kTextCol);
-    return g == 0 || g == ' ';
+    return g == 0 || g == ' ' || screen.Text().find(bench::kTypingScreen) == std::string::npos;
   }
   return s.glyph == 0 || screen.Glyph(bench::kTypedRow, bench::kTextCol + s.column) == s.glyph;
 }
@@ -207,9 +208,11 @@ void KeyAnswered(Session& s) {
   s.pending = false;
   if (s.floor) return;
   if (s.enter) {
-    s.line = bench::LessonLine(s.program->View());
+    const bench::Screen& screen = s.program->View();
+    const bool typing = screen.Text().find(bench::kTypingScreen) != std::string::npos;
+    s.line = typing ? bench::LessonLine(screen) : "";
     s.at = 0, s.column = 0;
-    if (s.line.empty()) s.done = true;  // the lesson is over
+    if (s.line.empty()) s.done = s.lessonOver = true;
     return;
   }
   const unsigned char lead = static_cast<unsigned char>(s.line[s.at]);
@@ -384,7 +387,7 @@ Outcome RunScale(const std::string& tutor, const fs::path& work, int n, const Op
     if (s.failed) continue;
     const double used = s.program->CpuMs() - s.cpuAtStart;
     if (s.floor) floorCpu += used, ++floorCounted;
-    else cpu += used, ++counted, out.finished += s.done;
+    else cpu += used, ++counted, out.finished += s.lessonOver;
   }
   out.cpuPerSessionMs = counted ? cpu / counted : 0;
   out.floorCpuPerSessionMs = floorCounted ? floorCpu / floorCounted : 0;
