@@ -197,6 +197,9 @@ int LowerBoundBytes(const Snapshot& before, const Snapshot& after, const TermAt&
     }
     s = e;
   }
+  // A cursor at a row's end may be waiting to wrap: its next glyph would
+  // land at the start of the next row.
+  const int wrapsTo = at.cell % kCols == kCols - 1 ? at.cell + 1 : at.cell;
   int reach = 0;
   for (int s = 0; s < n;) {
     if (!covered[s]) {
@@ -206,7 +209,8 @@ int LowerBoundBytes(const Snapshot& before, const Snapshot& after, const TermAt&
     int e = s, firstGlyph = -1;
     for (; e < n && covered[e]; ++e)
       if (firstGlyph < 0 && !(before[e] == after[e]) && !after[e].Blank()) firstGlyph = e;
-    if (firstGlyph >= 0 && !(at.cell >= s && at.cell <= firstGlyph)) ++reach;
+    if (firstGlyph >= 0 && !(at.cell >= s && at.cell <= firstGlyph) && !(wrapsTo >= s && wrapsTo <= firstGlyph))
+      ++reach;
     s = e;
   }
   int sgr = 0;
