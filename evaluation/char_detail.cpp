@@ -139,8 +139,7 @@ void DrawCharacterFrame(platform::Platform& p) {
   for (size_t i = 0; i < lines.size(); ++i) WriteAt(s, 1, static_cast<int>(i) + 1, Cp(lines[i]));
   for (auto [l, t, r, b] : {std::array{2, 1, 32, 3}, std::array{2, 4, 32, 12}, std::array{2, 13, 32, 25},
                             std::array{35, 1, 79, 7}, std::array{35, 8, 79, 19}, std::array{35, 20, 79, 25}}) {
-    kit::DrawFrame(p, l, t, r, b, WHT, DGR);
-    s.FullWindow();
+    kit::DrawBox(p, l, t, r, b, kit::kRaised);
   }
 }
 

@@ -111,14 +111,12 @@ void DrawOverviewFrame(platform::Platform& p) {
   s.TextColor(DGR);
   s.ClrScr();
 
-  kit::DrawFrame(p, 2, 1, 46, 4, WHT, DGR);
-  s.FullWindow();
+  kit::DrawBox(p, 2, 1, 46, 4, kit::kRaised);
   s.TextColor(DGR);
   WriteAt(s, 3, 2, Cp(" Na základě celkové analýzy dnešního psaní"));
   WriteAt(s, 3, 3, Cp(" Vám doporučuji zopakování lekce číslo   ."));
 
-  kit::DrawFrame(p, 49, 1, 79, 4, WHT, DGR);
-  s.FullWindow();
+  kit::DrawBox(p, 49, 1, 79, 4, kit::kRaised);
   s.TextColor(DGR);
   // The legend of the bars: what a cell of each kind means.
   WriteAt(s, 50, 2, " \x19" + Cp(" to je │  ") + "\x19" + Cp(" jakž │ ▄ ") + "\x11" + Cp("─ no"));
@@ -126,8 +124,7 @@ void DrawOverviewFrame(platform::Platform& p) {
 
   for (auto [l, t, r, b] : {std::array{2, 5, 79, 11}, std::array{2, 12, 79, 18}, std::array{2, 19, 40, 25},
                             std::array{43, 19, 79, 25}}) {
-    kit::DrawFrame(p, l, t, r, b, WHT, DGR);
-    s.FullWindow();
+    kit::DrawBox(p, l, t, r, b, kit::kRaised);
   }
 
   s.TextColor(DGR);

@@ -89,10 +89,8 @@ void Terminate(platform::Platform& p, std::string_view message, int exitCode) {
     ReadKeyChecked(p);
     s.TextBackground(7);
     s.ClrScr();
-    DrawFrame(p, 2, 1, 79, 25, 15, 8);
-    s.FullWindow();
-    DrawFrame(p, 4, 2, 77, 24, 8, 15);
-    s.FullWindow();
+    DrawBox(p, 2, 1, 79, 25, kRaised);
+    DrawBox(p, 4, 2, 77, 24, kSunken);
     s.TextColor(8);
     WriteExitPanel(s);
     ParkCursor(p);
@@ -214,8 +212,7 @@ void ShowDiskFull(platform::Platform& p) {
   platform::TextScreen& s = p.screen;
   s.Window(3, 2, 78, 24);
   s.ClrScr();
-  s.FullWindow();
-  DrawFrame(p, 9, 6, 72, 20, 15, 8);
+  OpenBox(p, 9, 6, 72, 20, kRaised);
   s.ClrScr();
 
   const std::string drive = platform::dos::GetDir().substr(0, 2);
@@ -231,8 +228,7 @@ void ShowDiskFull(platform::Platform& p) {
   s.WriteLn(Cp(" uvolněte místo smazáním některých nepotřebných programů (na-"));
   s.WriteLn(Cp(" příklad Windows) a spusťte program znovu."));
 
-  s.FullWindow();
-  DrawFrame(p, 34, 17, 47, 19, 15, 8);
+  OpenBox(p, 34, 17, 47, 19, kRaised);
   s.ClrScr();
   s.Write("   Oukej");
 

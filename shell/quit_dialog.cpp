@@ -39,8 +39,7 @@ void QuitDialog(platform::Platform& p) {
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) saved[r * kCols + c] = s.ReadCell(kLeft + c, kTop + r);
 
-  s.FullWindow();
-  kit::DrawFrame(p, kLeft, kTop, kRight, kBottom, 15, 8);
+  kit::OpenBox(p, kLeft, kTop, kRight, kBottom, kit::kRaised);
   s.TextColor(0);
   s.ClrScr();
 

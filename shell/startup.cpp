@@ -262,10 +262,8 @@ void ShowSplash(Tutor& t) {
   kit::Uncrunch(p, picture.data(), picture.size());
   WriteClock(p);
 
-  kit::DrawFrame(p, 59, 19, 78, 24, kit::WHT, kit::DGR);
-  s.FullWindow();
-  kit::DrawFrame(p, 61, 21, 76, 23, kit::DGR, kit::WHT);
-  s.FullWindow();
+  kit::DrawBox(p, 59, 19, 78, 24, kit::kRaised);
+  kit::DrawBox(p, 61, 21, 76, 23, kit::kSunken);
   for (int row = 20; row <= 23; ++row) WriteAt(s, 60, row, " ");
   kit::ParkCursor(p);
 

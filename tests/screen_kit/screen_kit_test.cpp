@@ -73,6 +73,66 @@ TEST(DrawFrame, ACornerInTheLastCellDoesNotScroll) {
   EXPECT_EQ(p.TextAt(78, 25, 3), "──┘");
 }
 
+// The window as left, top, right, bottom.
+std::string WindowOf(const platform::TextScreen& s) {
+  return std::to_string(s.WindowLeft()) + "," + std::to_string(s.WindowTop()) + "," +
+         std::to_string(s.WindowRight()) + "," + std::to_string(s.WindowBottom());
+}
+
+// Where the window is after a box: the frame's interior for OpenBox, the
+// whole screen for DrawBox; both draw at the positions given.
+TEST(Boxes, OpenBoxStartsFromTheScreenAndLeavesTheInteriorDrawBoxTheScreen) {
+  HeadlessPlatform p;
+  p.screen.TextBackground(7);
+  p.screen.Window(11, 6, 60, 20);
+  kit::OpenBox(p, 3, 2, 12, 8, kit::kSunken);
+  EXPECT_EQ(p.TextAt(3, 2, 1) + p.TextAt(12, 8, 1), "┌┘");
+  EXPECT_EQ(p.AttrAt(3, 2), 0x78);
+  EXPECT_EQ(p.AttrAt(12, 8), 0x7F);
+  EXPECT_EQ(WindowOf(p.screen), "4,3,11,7");
+
+  // DrawBox counts from the window it finds; the fill writes inside.
+  std::string filledIn;
+  kit::DrawBox(p, 1, 1, 5, 3, kit::kRaised, [&](platform::TextScreen& w) {
+    filledIn = WindowOf(w);
+    w.Write("ab");
+  });
+  EXPECT_EQ(filledIn, "5,4,7,4");
+  EXPECT_EQ(p.TextAt(4, 3, 1) + p.TextAt(5, 4, 2), "┌ab");
+  EXPECT_EQ(p.AttrAt(4, 3), 0x7F);
+  EXPECT_EQ(p.AttrAt(8, 4), 0x78);
+  EXPECT_EQ(WindowOf(p.screen), "1,1,80,25");
+  EXPECT_EQ(p.screen.CursorCol(), 1);
+  EXPECT_EQ(p.screen.CursorRow(), 1);
+}
+
+// What each writer sets before the text, and that the cursor ends after it.
+TEST(WriteAt, EachVariantSetsOnlyWhatItsNameSays) {
+  struct Case {
+    const char* name;
+    void (*write)(platform::TextScreen&);
+    uint8_t attr;   // of the text and the screen's afterwards
+    int col, row;   // where the text stands on the screen
+  };
+  const Case cases[] = {
+      {"WriteAt", [](platform::TextScreen& s) { kit::WriteAt(s, 2, 3, "xy"); }, 0x1E, 11, 7},
+      {"WriteColouredAt", [](platform::TextScreen& s) { kit::WriteColouredAt(s, 2, 3, 4, "xy"); }, 0x14, 11, 7},
+      {"WriteAttrAt", [](platform::TextScreen& s) { kit::WriteAttrAt(s, 2, 3, 0x70, "xy"); }, 0x70, 11, 7},
+      {"WriteOnScreenAt", [](platform::TextScreen& s) { kit::WriteOnScreenAt(s, 2, 3, "xy"); }, 0x1E, 2, 3},
+  };
+  for (const Case& c : cases) {
+    HeadlessPlatform p;
+    p.screen.SetTextAttr(0x1E);
+    p.screen.Window(10, 5, 60, 20);
+    c.write(p.screen);
+    EXPECT_EQ(p.TextAt(c.col, c.row, 2), "xy") << c.name;
+    EXPECT_EQ(p.AttrAt(c.col + 1, c.row), c.attr) << c.name;
+    EXPECT_EQ(p.screen.TextAttr(), c.attr) << c.name;
+    EXPECT_EQ(p.screen.CursorCol(), c.col + 2) << c.name;
+    EXPECT_EQ(p.screen.CursorRow(), c.row) << c.name;
+  }
+}
+
 struct UncrunchCase {
   const char* name;
   std::vector<uint8_t> bytes;
