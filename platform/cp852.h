@@ -18,6 +18,8 @@ std::string Cp(std::string_view utf8);
 std::string ToUtf8(std::string_view cp852);
 
 void AppendUtf8(std::string& out, char32_t c);
+// The bytes AppendUtf8 appends for c.
+constexpr int Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 // Decodes one UTF-8 sequence at s[pos]; advances pos. Returns U+FFFD on a
 // malformed sequence and 0xFFFFFFFF when the sequence is incomplete.
 char32_t DecodeUtf8(std::string_view s, size_t& pos);

@@ -69,17 +69,48 @@ TermCell Canonical(char32_t glyph, TermColour fg, TermColour bg, bool blink) {
   return TermCell{glyph, fg, bg, blink};
 }
 
-void AppendNumber(std::string& out, unsigned v) {
+// Stands in for the output string where a choice only weighs bytes: it
+// counts what would be appended.
+class ByteCount {
+ public:
+  size_t size() const { return n_; }
+  void resize(size_t n) { n_ = n; }
+  void append(const char*, size_t n) { n_ += n; }
+  void append(size_t n, char) { n_ += n; }
+  template <size_t N>
+  ByteCount& operator+=(const char (&)[N]) {
+    n_ += N - 1;
+    return *this;
+  }
+  ByteCount& operator+=(const char* s) {
+    n_ += std::char_traits<char>::length(s);
+    return *this;
+  }
+  ByteCount& operator+=(char) {
+    ++n_;
+    return *this;
+  }
+
+ private:
+  size_t n_ = 0;
+};
+
+void AppendGlyph(std::string& out, char32_t g) { AppendUtf8(out, g); }
+void AppendGlyph(ByteCount& out, char32_t g) { out.append(static_cast<size_t>(Utf8Length(g)), ' '); }
+
+template <typename Out>
+void AppendNumber(Out& out, unsigned v) {
   char buf[12];
-  int n = 0;
+  char* at = buf + sizeof buf;
   do {
-    buf[n++] = static_cast<char>('0' + v % 10);
+    *--at = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v);
-  while (n) out += buf[--n];
+  out.append(at, static_cast<size_t>(buf + sizeof buf - at));
 }
 
-void AppendColour(std::string& out, bool background, TermColour c, ColourMode mode) {
+template <typename Out>
+void AppendColour(Out& out, bool background, TermColour c, ColourMode mode) {
   switch (mode) {
     case ColourMode::Truecolor:
       out += background ? "48;2;" : "38;2;";
@@ -99,23 +130,43 @@ void AppendColour(std::string& out, bool background, TermColour c, ColourMode mo
   }
 }
 
-std::string Cup(int row, int col) {
-  std::string out = "\x1b[";
+unsigned Digits(unsigned v) {
+  unsigned n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+
+// CUP and CUF, and the bytes each takes (measured before one is chosen).
+template <typename Out>
+void AppendCup(Out& out, int row, int col) {
+  out += "\x1b[";
   if (row > 0 || col > 0) AppendNumber(out, static_cast<unsigned>(row + 1));
   if (col > 0) {
     out += ';';
     AppendNumber(out, static_cast<unsigned>(col + 1));
   }
   out += 'H';
-  return out;
 }
 
-std::string Cuf(int n) {
-  std::string out = "\x1b[";
+size_t CupSize(int row, int col) {
+  return 3 + (row > 0 || col > 0 ? Digits(static_cast<unsigned>(row + 1)) : 0) +
+         (col > 0 ? 1 + Digits(static_cast<unsigned>(col + 1)) : 0);
+}
+
+template <typename Out>
+void AppendCuf(Out& out, int n) {
+  out += "\x1b[";
   if (n > 1) AppendNumber(out, static_cast<unsigned>(n));
   out += 'C';
-  return out;
 }
+
+size_t CufSize(int n) { return 3 + (n > 1 ? Digits(static_cast<unsigned>(n)) : 0); }
+
+// The terminal's SGR state alone, as TermState keeps it.
+struct PenState {
+  int64_t fg, bg;
+  int blink;
+};
 
 // Draws on the terminal through `term`, which it keeps up to date: SGR
 // state and cursor position. Positions are the terminal's, 0-based.
@@ -124,8 +175,10 @@ class Painter {
   Painter(std::string& out, TermState& term, const TermFrame& next)
       : out_(out), term_(term), next_(next), left_(term.Left()), top_(term.Top()) {}
 
-  // The SGR for a cell; a blank needs only its background.
-  void Pen(const TermCell& cell, std::string& out, TermState& pen) const {
+  // The SGR for a cell; a blank needs only its background. Out: the
+  // output or a ByteCount; Pen: a TermState or a PenState.
+  template <typename Out, typename Pen>
+  void SetPen(const TermCell& cell, Out& out, Pen& pen) const {
     const size_t start = out.size();
     auto param = [&] { out += out.size() == start ? "\x1b[" : ";"; };
     if (!cell.IsBlank()) {
@@ -150,7 +203,7 @@ class Painter {
     if (out.size() != start) out += 'm';
   }
 
-  void Background(TermColour bg) { Pen(TermCell{U' ', bg, bg, false}, out_, term_); }
+  void Background(TermColour bg) { SetPen(TermCell{U' ', bg, bg, false}, out_, term_); }
 
   void ResetSgr() {
     out_ += "\x1b[0m";
@@ -158,62 +211,21 @@ class Painter {
     term_.blink = 0;
   }
 
-  void MoveTo(int row, int col) {
-    if (row == term_.row && col == term_.col) return;
-    std::string best = Cup(row, col);
-    const bool known = term_.row >= 0 && term_.col >= 0;
-    if (known && row == term_.row && col > term_.col && term_.col < term_.cols) {
-      std::string step = Cuf(col - term_.col);
-      if (step.size() < best.size()) best = std::move(step);
-      // Drawing the unchanged cells in between may be shorter still.
-      const int areaCol = term_.col - left_, areaRow = row - top_;
-      if (areaRow >= 0 && areaRow < kScreenRows && areaCol >= 0 && col - left_ <= kScreenCols) {
-        std::string redraw;
-        TermState pen = term_;
-        for (int c = areaCol; c < col - left_ && redraw.size() < best.size(); ++c) {
-          const TermCell& cell = next_.cells[areaRow * kScreenCols + c];
-          Pen(cell, redraw, pen);
-          AppendUtf8(redraw, cell.glyph);
-        }
-        if (redraw.size() < best.size()) {
-          out_ += redraw;
-          term_.fg = pen.fg, term_.bg = pen.bg, term_.blink = pen.blink;
-          term_.col = col;
-          return;
-        }
-      }
-    }
-    if (known && row >= term_.row && row - term_.row <= 2) {
-      std::string down = "\r";
-      down.append(static_cast<size_t>(row - term_.row), '\n');
-      if (col > 0) down += Cuf(col);
-      if (down.size() < best.size()) best = std::move(down);
-    }
-    out_ += best;
-    term_.row = row;
-    term_.col = col;
-  }
+  void MoveTo(int row, int col) { MoveTo(out_, row, col); }
 
   // Draws cell i of the 80x25 area.
-  void Draw(int i) {
-    MoveTo(top_ + i / kScreenCols, left_ + i % kScreenCols);
-    const TermCell& cell = next_.cells[static_cast<size_t>(i)];
-    Pen(cell, out_, term_);
-    AppendUtf8(out_, cell.glyph);
-    ++term_.col;  // reaching term_.cols means pending wrap
-  }
+  void Draw(int i) { Draw(out_, i); }
 
   // The bytes drawing cell i would take from where the terminal stands;
   // nothing is drawn.
   size_t Cost(int i) {
-    const size_t mark = out_.size();
-    const TermState before = Standing();
-    Draw(i);
-    const size_t cost = out_.size() - mark;
-    out_.resize(mark);
-    term_.fg = before.fg, term_.bg = before.bg, term_.blink = before.blink;
-    term_.row = before.row, term_.col = before.col;
-    return cost;
+    const PenState pen{term_.fg, term_.bg, term_.blink};
+    const int row = term_.row, col = term_.col;
+    ByteCount count;
+    Draw(count, i);
+    term_.fg = pen.fg, term_.bg = pen.bg, term_.blink = pen.blink;
+    term_.row = row, term_.col = col;
+    return count.size();
   }
 
   // Blanks n cells from (row, col) in the current background.
@@ -274,11 +286,61 @@ class Painter {
   }
 
  private:
-  // The terminal's pen and cursor, without the frame it shows.
-  TermState Standing() const {
-    TermState s;
-    s.fg = term_.fg, s.bg = term_.bg, s.blink = term_.blink, s.row = term_.row, s.col = term_.col;
-    return s;
+  template <typename Out>
+  void MoveTo(Out& out, int row, int col) {
+    if (row == term_.row && col == term_.col) return;
+    enum class Way { Cup, Cuf, Down } way = Way::Cup;
+    size_t best = CupSize(row, col);
+    const bool known = term_.row >= 0 && term_.col >= 0;
+    if (known && row == term_.row && col > term_.col && term_.col < term_.cols) {
+      if (const size_t step = CufSize(col - term_.col); step < best) best = step, way = Way::Cuf;
+      // Drawing the unchanged cells in between may be shorter still: they
+      // are drawn, and taken back when they are not.
+      const int areaCol = term_.col - left_, areaRow = row - top_;
+      if (areaRow >= 0 && areaRow < kScreenRows && areaCol >= 0 && col - left_ <= kScreenCols) {
+        const size_t mark = out.size();
+        PenState pen{term_.fg, term_.bg, term_.blink};
+        for (int c = areaCol; c < col - left_ && out.size() - mark < best; ++c) {
+          const TermCell& cell = next_.cells[areaRow * kScreenCols + c];
+          SetPen(cell, out, pen);
+          AppendGlyph(out, cell.glyph);
+        }
+        if (out.size() - mark < best) {
+          term_.fg = pen.fg, term_.bg = pen.bg, term_.blink = pen.blink;
+          term_.col = col;
+          return;
+        }
+        out.resize(mark);
+      }
+    }
+    if (known && row >= term_.row && row - term_.row <= 2) {
+      const size_t down = 1 + static_cast<size_t>(row - term_.row) + (col > 0 ? CufSize(col) : 0);
+      if (down < best) way = Way::Down;
+    }
+    switch (way) {
+      case Way::Cup:
+        AppendCup(out, row, col);
+        break;
+      case Way::Cuf:
+        AppendCuf(out, col - term_.col);
+        break;
+      case Way::Down:
+        out += '\r';
+        out.append(static_cast<size_t>(row - term_.row), '\n');
+        if (col > 0) AppendCuf(out, col);
+        break;
+    }
+    term_.row = row;
+    term_.col = col;
+  }
+
+  template <typename Out>
+  void Draw(Out& out, int i) {
+    MoveTo(out, top_ + i / kScreenCols, left_ + i % kScreenCols);
+    const TermCell& cell = next_.cells[static_cast<size_t>(i)];
+    SetPen(cell, out, term_);
+    AppendGlyph(out, cell.glyph);
+    ++term_.col;  // reaching term_.cols means pending wrap
   }
 
   std::string& out_;
@@ -303,6 +365,7 @@ struct Run {
 std::vector<Run> ChangedRuns(const std::array<TermCell, kCells>& base, const TermFrame& next,
                              const ScreenChanges* within = nullptr) {
   std::vector<Run> runs;
+  runs.reserve(kMaxReorderedRuns);
   for (int row = 0; row < kScreenRows; ++row) {
     const int from = row * kScreenCols + (within ? within->first[row] : 0);
     const int to = row * kScreenCols + (within ? within->last[row] : kScreenCols - 1);
@@ -327,20 +390,23 @@ int CellsIn(const std::vector<Run>& runs) {
 
 // Draws the runs: in reading order, or when there are few, the cheapest
 // run next at every step (ties in reading order).
-void DrawChanges(Painter& painter, std::vector<Run> runs) {
+void DrawChanges(Painter& painter, const std::vector<Run>& runs) {
   if (runs.size() > kMaxReorderedRuns) {
     for (const Run& r : runs)
       for (int i = r.first; i <= r.last; ++i) painter.Draw(i);
     return;
   }
-  while (!runs.empty()) {
-    size_t best = 0, bestCost = painter.Cost(runs[0].first);
-    for (size_t k = 1; k < runs.size() && bestCost > 1; ++k) {
+  std::array<bool, kMaxReorderedRuns> drawn{};
+  for (size_t left = runs.size(); left > 0; --left) {
+    const size_t none = runs.size();
+    size_t best = none, bestCost = 0;
+    for (size_t k = 0; k < runs.size() && (best == none || bestCost > 1); ++k) {
+      if (drawn[k]) continue;
       const size_t cost = painter.Cost(runs[k].first);
-      if (cost < bestCost) best = k, bestCost = cost;
+      if (best == none || cost < bestCost) best = k, bestCost = cost;
     }
+    drawn[best] = true;
     for (int i = runs[best].first; i <= runs[best].last; ++i) painter.Draw(i);
-    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(best));
   }
 }
 
@@ -521,6 +587,7 @@ bool Unknown(const TermState& term, const TermFrame& next) {
 std::string Render(TermState& term, const TermFrame& next, const std::vector<Run>& changes, bool replaced) {
   const int changed = replaced ? kCells : CellsIn(changes);
   std::string out;
+  out.reserve(replaced ? 8192 : 512);  // one allocation for a keystroke's update
   const bool full = Unknown(term, next);
   const bool borderChanged = full || term.shown->border != next.border;
   const bool cursorWasShown = !full && term.shown->cursorVisible;
@@ -559,7 +626,7 @@ std::string Render(TermState& term, const TermFrame& next, const std::vector<Run
   } else if (borderChanged) {
     painter.PaintSurround(next.border);
   }
-  DrawChanges(painter, replaced ? std::move(fromErased) : changes);
+  DrawChanges(painter, replaced ? fromErased : changes);
 
   const bool cursorHidden = hide || !cursorWasShown;
   if (next.cursorVisible) {
