@@ -41,8 +41,8 @@ void TextScreen::TextBackground(int colour) {
 
 void TextScreen::ScrollUp() {
   for (int row = winTop_; row < winBottom_; ++row)
-    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Get(col, row + 1);
-  for (int col = winLeft_; col <= winRight_; ++col) At(col, winBottom_) = Cell{' ', attr_};
+    for (int col = winLeft_; col <= winRight_; ++col) Put(col, row, Get(col, row + 1));
+  for (int col = winLeft_; col <= winRight_; ++col) Put(col, winBottom_, Cell{' ', attr_});
   ++revision_;
 }
 
@@ -70,7 +70,7 @@ void TextScreen::WriteChar(uint8_t ch) {
     default:
       break;
   }
-  At(curX_, curY_) = Cell{ch, attr_};
+  Put(curX_, curY_, Cell{ch, attr_});
   ++revision_;
   if (++curX_ > winRight_) {
     curX_ = winLeft_;
@@ -90,28 +90,28 @@ void TextScreen::WriteLn(std::string_view cp852) {
 
 void TextScreen::ClrScr() {
   for (int row = winTop_; row <= winBottom_; ++row)
-    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Cell{' ', attr_};
+    for (int col = winLeft_; col <= winRight_; ++col) Put(col, row, Cell{' ', attr_});
   curX_ = winLeft_, curY_ = winTop_;
   ++revision_;
   if (winLeft_ == 1 && winTop_ == 1 && winRight_ == kScreenCols && winBottom_ == kScreenRows) ++generation_;
 }
 
 void TextScreen::ClrEol() {
-  for (int col = curX_; col <= winRight_; ++col) At(col, curY_) = Cell{' ', attr_};
+  for (int col = curX_; col <= winRight_; ++col) Put(col, curY_, Cell{' ', attr_});
   ++revision_;
 }
 
 void TextScreen::InsLine() {
   for (int row = winBottom_; row > curY_; --row)
-    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Get(col, row - 1);
-  for (int col = winLeft_; col <= winRight_; ++col) At(col, curY_) = Cell{' ', attr_};
+    for (int col = winLeft_; col <= winRight_; ++col) Put(col, row, Get(col, row - 1));
+  for (int col = winLeft_; col <= winRight_; ++col) Put(col, curY_, Cell{' ', attr_});
   ++revision_;
 }
 
 void TextScreen::DelLine() {
   for (int row = curY_; row < winBottom_; ++row)
-    for (int col = winLeft_; col <= winRight_; ++col) At(col, row) = Get(col, row + 1);
-  for (int col = winLeft_; col <= winRight_; ++col) At(col, winBottom_) = Cell{' ', attr_};
+    for (int col = winLeft_; col <= winRight_; ++col) Put(col, row, Get(col, row + 1));
+  for (int col = winLeft_; col <= winRight_; ++col) Put(col, winBottom_, Cell{' ', attr_});
   ++revision_;
 }
 
@@ -122,7 +122,7 @@ Cell TextScreen::ReadCell(int col, int row) const {
 
 void TextScreen::WriteCell(int col, int row, Cell c) {
   if (col < 1 || row < 1 || col > kScreenCols || row > kScreenRows) return;
-  At(col, row) = c;
+  Put(col, row, c);
   ++revision_;
 }
 

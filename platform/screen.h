@@ -102,7 +102,7 @@ class TextScreen {
   // a whole image copied in), so a renderer can start from clean cells.
   uint64_t Generation() const { return generation_; }
   int bellCount = 0;
-  // The cells written since TakeChanges, so that a renderer looks only at
+  // The cells changed since TakeChanges, so that a renderer looks only at
   // those.
   const ScreenChanges& Changes() const { return changes_; }
   void TakeChanges() { changes_.Clear(); }
@@ -110,10 +110,12 @@ class TextScreen {
  private:
   void NewLine();
   void ScrollUp();
-  // A cell that is about to be written.
-  Cell& At(int col, int row) {
+  // Writes a cell; one written with the value it holds has not changed.
+  void Put(int col, int row, Cell c) {
+    Cell& at = cells_[(row - 1) * kScreenCols + (col - 1)];
+    if (at == c) return;
+    at = c;
     changes_.Mark(col - 1, row - 1);
-    return cells_[(row - 1) * kScreenCols + (col - 1)];
   }
   const Cell& Get(int col, int row) const { return cells_[(row - 1) * kScreenCols + (col - 1)]; }
 
