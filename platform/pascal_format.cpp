@@ -1,6 +1,8 @@
 #include "platform/pascal_format.h"
 
+#include <charconv>
 #include <cstdio>
+#include <system_error>
 
 namespace platform {
 
@@ -19,7 +21,15 @@ std::string ZeroPadded(int64_t v, int width) {
 
 std::string RealStr(double v, int width, int decimals) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, v);
+  const int places = decimals < 0 ? 0 : decimals;
+  // printf's digits, without printf's cost (the typing screen formats its
+  // gauges at every key); what does not fit goes through printf, cut as before.
+  if (const auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::fixed, places);
+      ec == std::errc{}) {
+    *end = '\0';
+  } else {
+    std::snprintf(buf, sizeof buf, "%.*f", places, v);
+  }
   return PadLeft(buf, width);
 }
 

@@ -67,6 +67,20 @@ TEST(PascalFormat, WidthsAndDecimals) {
   EXPECT_EQ(platform::IntStr(-1234, 3), "-1234");
   EXPECT_EQ(platform::RealStr(1.1747, 0, 2), "1.17");
   EXPECT_EQ(platform::RealStr(3.14159, 7, 3), "  3.142");
+  // Rounded as printf rounds the double's exact value: halves that are
+  // exact go to the even digit, a "half" stored below it goes down.
+  const struct {
+    double v;
+    int width, decimals;
+    const char* shown;
+  } reals[] = {{0.125, 0, 2, "0.12"},    {0.375, 0, 2, "0.38"}, {2.675, 0, 2, "2.67"},
+               {99.95, 4, 1, "100.0"},   {2.5, 2, 0, " 2"},     {3.5, 0, 0, "4"},
+               {-0.004, 6, 2, " -0.00"}, {7.0, 4, -1, "   7"},  {1e20, 0, 0, "100000000000000000000"}};
+  for (const auto& r : reals) EXPECT_EQ(platform::RealStr(r.v, r.width, r.decimals), r.shown) << r.v;
+  // Too long for the field's buffer: cut at 63 characters, as always.
+  const std::string huge = platform::RealStr(1e300, 0, 2);
+  EXPECT_EQ(huge.size(), 63u);
+  EXPECT_EQ(huge.substr(0, 4), "1000");
   EXPECT_EQ(platform::RoundHalfEven(2.5), 2);
   EXPECT_EQ(platform::RoundHalfEven(3.5), 4);
   EXPECT_EQ(platform::Trunc(-2.7), -2);
