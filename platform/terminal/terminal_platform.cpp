@@ -205,12 +205,13 @@ int64_t TerminalPlatform::HoldWhileTooSmall() {
 
 void TerminalPlatform::Draw() {
   frameDue_ = false;
-  if (HoldWhileTooSmall() == 0 && term_.shown && screen.Revision() == drawnRevision_ && video == drawnVideo_)
-    return;
+  const bool held = HoldWhileTooSmall() != 0;
+  const bool sameVideo = video == drawnVideo_;  // compared once: the adapter is 4 KB
+  if (!held && term_.shown && screen.Revision() == drawnRevision_ && sameVideo) return;
   lastFrameMs_ = MonotonicMs();
-  // Only the cells written since the last frame are composed and compared,
+  // Only the cells changed since the last frame are composed and compared,
   // unless the adapter changed: then every cell may look different.
-  bool sameAdapter = composed_ && video == drawnVideo_;
+  bool sameAdapter = composed_ && sameVideo;
   if (sameAdapter) {
     sameAdapter = UpdateFrame(*composed_, screen, video, mode_, screen.Changes());
   } else {
