@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -51,6 +52,11 @@ struct GuardState {
 };
 GuardState g;
 
+// Set with every signal a handler puts into the pipe, so that a wait looks
+// into the pipe only when one came. Lock-free, so a handler may set it.
+std::atomic<bool> signalQueued{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 void WriteAll(int fd, const char* s, size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, s, n);
@@ -83,7 +89,9 @@ void SayWhy(int sig) {
 
 void Queue(int sig) {
   const auto b = static_cast<uint8_t>(sig);
-  if (g.pipe[1] >= 0) (void)!::write(g.pipe[1], &b, 1);
+  if (g.pipe[1] < 0) return;
+  (void)!::write(g.pipe[1], &b, 1);
+  signalQueued.store(true);
 }
 
 void DieBy(int sig) {
@@ -188,6 +196,8 @@ std::string SignalLine(int sig) {
   line += abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
   return line;
 }
+
+bool TakeQueuedSignalMark() { return signalQueued.exchange(false); }
 
 void EndSignalTaken() {
   if (!g.pendingEnd) return;

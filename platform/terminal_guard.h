@@ -49,6 +49,9 @@ class TerminalGuard {
   int SignalFd() const;
 };
 
+// Whether a handler has put a signal into the pipe since the last call:
+// without one the pipe is empty and needs no look.
+bool TakeQueuedSignalMark();
 // The program's wait has taken the end signal from the pipe and ends in
 // order: the grace timer is stopped.
 void EndSignalTaken();

@@ -102,8 +102,11 @@ void TerminalPlatform::Write(std::string_view bytes) {
   }
 }
 
-void TerminalPlatform::HandleSignals() {
+void TerminalPlatform::HandleSignals(bool readable) {
   if (signals_ < 0) return;
+  // The handlers mark what they queue: a wait for a key makes no system
+  // call for an empty pipe.
+  if (!TakeQueuedSignalMark() && !readable) return;
   uint8_t buf[64];
   for (;;) {
     pollfd p{signals_, POLLIN, 0};
@@ -197,7 +200,7 @@ int64_t TerminalPlatform::HoldWhileTooSmall() {
     pollfd fds[2] = {{in_, POLLIN, 0}, {signals_, POLLIN, 0}};
     if (poll(fds, signals_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) TerminalLost();
     ReadInput(true);
-    HandleSignals();
+    HandleSignals(fds[1].revents != 0);
   }
   noticeShown_ = false;
   return MonotonicMs() - start;
@@ -247,7 +250,7 @@ void TerminalPlatform::WaitUntil(int64_t deadlineMs, bool stopAtKey) {
     pollfd fds[2] = {{in_, POLLIN, 0}, {signals_, POLLIN, 0}};
     const int r = poll(fds, signals_ >= 0 ? 2 : 1, PollMs(wait));
     if (r < 0 && errno != EINTR) TerminalLost();
-    if (r > 0 && signals_ >= 0 && fds[1].revents) HandleSignals();
+    if (r > 0 && signals_ >= 0 && fds[1].revents) HandleSignals(true);
     if (r > 0 && fds[0].revents) ReadInput(false, true);
     if (resized_) {
       resized_ = false;

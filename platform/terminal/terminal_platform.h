@@ -83,7 +83,8 @@ class TerminalPlatform : public Platform {
   void ReadInput(bool drop = false, bool readable = false);
   // A lone ESC that nothing followed for kEscTimeoutMs is the Esc key.
   void FlushLoneEsc(int64_t now);
-  void HandleSignals();
+  // readable: a poll found the signal pipe readable.
+  void HandleSignals(bool readable = false);
   void QuerySize();
   bool TooSmall() const { return term_.cols < kScreenCols || term_.rows < kScreenRows; }
   // While the terminal is too small: shows the notice and waits, dropping

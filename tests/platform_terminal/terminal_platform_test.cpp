@@ -15,6 +15,7 @@
 
 #include "platform/cp852.h"
 #include "platform/errors.h"
+#include "platform/terminal_guard.h"
 #include "vterm_oracle.h"
 
 namespace platform::terminal {
@@ -147,9 +148,15 @@ TEST_F(PtyTest, EveryWaitDrawsTheScreenFirst) {
   EXPECT_EQ(term.Mismatch(p_->screen, p_->video, ColourMode::Truecolor), "");
 }
 
+// The signal comes through the guard's own handler, which marks what it
+// queues: the wait looks into the pipe only then.
 TEST_F(PtyTest, EndSignalEndsTheNextWaitBeforeAnythingElse) {
+  termios saved{};
+  tcgetattr(slave_, &saved);
+  TerminalGuard guard(slave_, saved, slave_, "", EndSignals::Queue, false);
+  p_ = std::make_unique<TerminalPlatform>(slave_, slave_, ColourMode::Truecolor, guard.SignalFd());
   p_->screen.Write("never shown");
-  Signal(SIGTERM);
+  ASSERT_EQ(raise(SIGTERM), 0);
   try {
     p_->WaitForKey(-1);
     FAIL() << "no ProgramExit";
@@ -157,6 +164,7 @@ TEST_F(PtyTest, EndSignalEndsTheNextWaitBeforeAnythingElse) {
     EXPECT_EQ(e.exitCode, 128 + SIGTERM);
     EXPECT_NE(e.reason.find(": ended by SIGTERM"), std::string::npos) << e.reason;
   }
+  p_.reset();
   EXPECT_EQ(Output(), "");
 }
 
