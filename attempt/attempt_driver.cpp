@@ -15,12 +15,13 @@
 #include "course_data/typist_history.h"
 #include "course_data/typist_record.h"
 #include "evaluation/hall_of_fame.h"
-#include "evaluation/limits.h"
 #include "platform/cp852.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "platform/trimmed.h"
+#include "rules/lesson_limits.h"
+#include "rules/pass_rule.h"
 #include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -84,10 +85,11 @@ course_data::AppendOutcome RecordResult(AttemptState& s, const AttemptEnv& env) 
   const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
   const course_data::RecordOwner owner{s.loginName, s.loginStartDate, s.lesson.lessonNo - 1,
                                        env.exercises.lessonCount};
+  const bool passed = rules::IsPassed(s.measures, s.limits);
   course_data::AppendOutcome outcome;
   try {
     outcome = kit::RetryAfterCollisions(
-        env.platform, [&] { return course_data::TryAppendResult(recordPath, s.measures, s.limits, owner); },
+        env.platform, [&] { return course_data::TryAppendResult(recordPath, s.measures, passed, owner); },
         [](course_data::AppendOutcome o) { return o == course_data::AppendOutcome::kHeldElsewhere; });
   } catch (...) {
     try {
@@ -111,7 +113,8 @@ void WriteHistory(AttemptState& s, const AttemptEnv& env) {
   Platform& p = env.platform;
   const platform::Date today = p.Today();
   const platform::TimeOfDay now = p.Time();
-  const course_data::AttemptFigures figures{s.charStats, s.confusions, s.measures, s.limits, s.lessonKind,
+  const course_data::AttemptFigures figures{s.charStats, s.confusions, s.measures,
+                                            rules::IsPassed(s.measures, s.limits), s.lessonKind,
                                             s.lessonKind == 'T' ? 0 : s.lesson.lessonNo};
   const course_data::HistoryEntry entry =
       course_data::HistoryEntryOf(figures, today.year, today.month, today.day, now.hour, now.minute);
@@ -237,7 +240,7 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
     WriteColouredAt(scr, 58, 8 + 2 * k, DGR, minutes == 1 ? "a" : FewForm(static_cast<int>(minutes)) ? "y" : " ");
   }
 
-  s.limits = evaluation::LessonLimits(s.lesson.lessonNo, env.exercises.lessonCount, env.configuration);
+  s.limits = rules::LessonLimits(s.lesson.lessonNo, env.exercises.lessonCount, env.configuration);
   const double keystrokes = static_cast<double>(c.textKeystrokes) + c.attemptKeystrokes;
   // Only the errors-left gauge reads the allowance: more than 255 shows as 255.
   const double allowed = std::trunc(keystrokes * s.limits.maxErrorPct / 100);

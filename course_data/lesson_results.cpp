@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "course_data/lesson_points.h"
+#include "course_data/record_lines.h"
 #include "platform/pascal_val.h"
 
 namespace course_data {
@@ -32,7 +32,7 @@ std::vector<PassedLesson> PassedLessons(const std::vector<std::string>& lines) {
   size_t first = kFirstBlockLine;
   for (int lesson = 1; lesson <= count; ++lesson, first += 4) {
     const LessonBlock block = BlockAt(lines, first);
-    lessons.push_back({lesson, ReadLessonValues(block).attempts, StoredErrorPct(block.errorLine),
+    lessons.push_back({lesson, AttemptMarks(block.attemptLine), StoredErrorPct(block.errorLine),
                        StoredSpeed(block.speedLine), StoredVariation(block.variationLine)});
   }
   return lessons;

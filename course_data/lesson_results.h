@@ -1,6 +1,6 @@
 // The results of the passed lessons as a record's blocks store them: the
 // numbers after the markers, read whole (the points read fixed slices of
-// the same lines, course_data/lesson_points.h). The main screen's progress
+// the same lines, rules/lesson_points.h). The main screen's progress
 // chart and the class report show these values.
 #pragma once
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstdint>
 
-#include "course_data/pass_rule.h"
 #include "course_data/set_aside.h"
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
@@ -136,7 +135,7 @@ HistoryEntry HistoryEntryOf(const AttemptFigures& a, int year, int month, int da
   e.year = year, e.month = month, e.day = day, e.hour = hour, e.minute = minute;
   e.kind = a.kind;
   e.lesson = a.lesson;
-  e.passed = IsPassed(a.measures, a.limits);
+  e.passed = a.passed;
   e.speed = a.measures.speed;
   e.errorPct = a.measures.errorPct;
   e.variation = a.measures.variation;

@@ -64,7 +64,7 @@ struct AttemptFigures {
   const CharStats& charStats;
   const CharConfusions& confusions;
   AttemptMeasures measures;
-  LessonLimitValues limits;
+  bool passed = false;  // as the verdict judged it (rules::IsPassed)
   char kind = 'D';
   int lesson = 0;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "course_data/pass_rule.h"
 #include "course_data/typist_history.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_path.h"
@@ -278,8 +277,7 @@ std::string RecordWithResult(std::string_view oldBytes, const AttemptMeasures& m
   return RecordBytes(text);
 }
 
-void AppendResult(std::string_view recordPath, const AttemptMeasures& m, const LessonLimitValues& limits) {
-  const bool passed = IsPassed(m, limits);
+void AppendResult(std::string_view recordPath, const AttemptMeasures& m, bool passed) {
   ChangeRecord(recordPath, kRecordTempName,
                [&](const std::string& old) { return RecordWithResult(old, m, passed); });
 }
@@ -295,9 +293,8 @@ bool IsOwnedBy(const RecordText& text, const RecordOwner& owner) {
          text.lines[2].substr(0, kStartLineWidth) == owner.startLine.substr(0, kStartLineWidth);
 }
 
-AppendOutcome TryAppendResult(std::string_view recordPath, const AttemptMeasures& m,
-                              const LessonLimitValues& limits, const RecordOwner& owner) {
-  const bool passed = IsPassed(m, limits);
+AppendOutcome TryAppendResult(std::string_view recordPath, const AttemptMeasures& m, bool passed,
+                              const RecordOwner& owner) {
   AppendOutcome outcome = AppendOutcome::kAppended;
   const int code = platform::dos::TryChangeFileContent(recordPath, kRecordTempName, kMaxRecordBytes,
                                                        [&](const std::string& old) {

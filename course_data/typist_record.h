@@ -190,9 +190,9 @@ RecordHeader ReadRecordHeader(std::string_view recordPath, int lessonCount);
 // without line end is ended first. A record cut short in its header gets
 // empty header lines, so the attempt is not read as header.
 std::string RecordWithResult(std::string_view oldBytes, const AttemptMeasures& m, bool passed);
-// Records one attempt at the next lesson, judged by IsPassed
-// (course_data/pass_rule.h) against limits, as the verdict judges it.
-void AppendResult(std::string_view recordPath, const AttemptMeasures& m, const LessonLimitValues& limits);
+// Records one attempt at the next lesson; passed is the verdict's own
+// judgement (rules::IsPassed), so the record agrees with the screen.
+void AppendResult(std::string_view recordPath, const AttemptMeasures& m, bool passed);
 
 // Whom an attempt was typed for: the typist as logged in (the name line
 // and start line read then) and the lessons passed when it began.
@@ -219,8 +219,8 @@ enum class AppendOutcome {
 // record's lock without waiting for it: the record is changed only when
 // it still belongs to owner and is still at the lesson after
 // owner.lessonsPassed. Other failures are RunError.
-AppendOutcome TryAppendResult(std::string_view recordPath, const AttemptMeasures& m,
-                              const LessonLimitValues& limits, const RecordOwner& owner);
+AppendOutcome TryAppendResult(std::string_view recordPath, const AttemptMeasures& m, bool passed,
+                              const RecordOwner& owner);
 
 // A new record of three ended lines. It never replaces a record: returns
 // false when the name is taken meanwhile (another workstation created it)

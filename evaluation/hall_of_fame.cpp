@@ -6,9 +6,9 @@
 
 #include "course_data/configuration.h"
 #include "course_data/hall_of_fame.h"
+#include "course_data/record_lines.h"
 #include "course_data/stables.h"
 #include "course_data/typist_record.h"
-#include "evaluation/lesson_points.h"
 #include "evaluation/ranking.h"
 #include "platform/cp852.h"
 #include "platform/dos_errors.h"
@@ -17,6 +17,7 @@
 #include "platform/pascal_format.h"
 #include "platform/retry.h"
 #include "platform/trimmed.h"
+#include "rules/lesson_points.h"
 #include "screen_kit/pictures.h"
 #include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
@@ -130,8 +131,8 @@ void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typist
 
   const std::vector<std::string> record =
       course_data::ReadRecordLines(std::string(dataDir) + course_data::RecordFileName(typistLetter));
-  const std::string name = RecordName(record, false);
-  const int64_t total = TypistTotal(record);
+  const std::string name = course_data::RecordName(record, false);
+  const int64_t total = rules::TypistTotal(record);
 
   // A deletion run again after it had entered the typist shows that entry.
   const int entered = lessonKind == 'R' ? course_data::HallOfFameEntryPlace(list, name, total) : 0;

@@ -5,13 +5,14 @@
 #include <limits>
 
 #include "platform/pascal_format.h"
+#include "rules/pass_rule.h"
 
 namespace evaluation {
 
 int ApproximateGrade(const course_data::AttemptMeasures& m, const course_data::LessonLimitValues& limits) {
   // A failed attempt is 5 whatever else; a pass means 0 <= errorPct <
   // maxErrorPct, so the division below is safe.
-  if (!IsPassed(m, limits)) return 5;
+  if (!rules::IsPassed(m, limits)) return 5;
   int64_t g = platform::Trunc(m.errorPct / (limits.maxErrorPct / 4)) + 1;
   if (limits.maxVariation / 5 >= m.variation && g > 1) --g;
   // Worked in 64 bits: a speed far above a small minimum must not wrap the

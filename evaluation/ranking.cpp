@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "course_data/record_lines.h"
 #include "course_data/typist_record.h"
-#include "evaluation/lesson_points.h"
 #include "platform/cp852.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
+#include "rules/lesson_points.h"
 #include "screen_kit/screen_kit.h"
 
 namespace evaluation {
@@ -31,7 +32,7 @@ LessonRanking RankLesson(std::string_view dataDir, char typistLetter) {
   const std::vector<std::string> own = course_data::ReadRecordLines(RecordPath(dataDir, typistLetter));
   const int64_t n = static_cast<int64_t>(own.size());
   LessonRanking ranking;
-  ranking.lessonsCompared = CompletedLessons(own);
+  ranking.lessonsCompared = course_data::CompletedLessons(own);
 
   for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot) {
     const bool current = SameSlot(slot, typistLetter);
@@ -47,7 +48,8 @@ LessonRanking RankLesson(std::string_view dataDir, char typistLetter) {
       // Only typists at most one line behind take part.
       if (static_cast<int64_t>(lines.size()) < n - 1) continue;
     }
-    ranking.entries.push_back({RecordName(lines, true), slot, PointsOfLessons(lines, ranking.lessonsCompared)});
+    ranking.entries.push_back(
+        {course_data::RecordName(lines, true), slot, rules::PointsOfLessons(lines, ranking.lessonsCompared)});
   }
   std::stable_sort(ranking.entries.begin(), ranking.entries.end(),
                    [](const RankingEntry& a, const RankingEntry& b) { return a.points > b.points; });
@@ -90,14 +92,15 @@ void FindBestTypist(BestTypist& best) {
     } catch (const platform::RunError&) {
       continue;
     }
-    int64_t sum = StartBonus(lines), lessons = 0;
-    for (size_t i = kFirstBlockLine; i + 1 < lines.size(); i += 4) {
+    int64_t sum = course_data::StartBonus(lines), lessons = 0;
+    for (size_t i = course_data::kFirstBlockLine; i + 1 < lines.size(); i += 4) {
       ++lessons;
-      sum += LessonPoints(ReadLessonValues(BlockAt(lines, i), kBlockLineLimit), HalfRounding::kAwayFromZero);
+      sum += rules::LessonPoints(rules::ReadLessonValues(course_data::BlockAt(lines, i), kBlockLineLimit),
+                                 rules::HalfRounding::kAwayFromZero);
     }
     const int64_t average = lessons == 0 ? 0 : sum / lessons;
     if (average > best.score) {
-      best.name = RecordName(lines, true);
+      best.name = course_data::RecordName(lines, true);
       best.score = average;
     }
   }

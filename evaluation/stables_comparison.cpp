@@ -6,6 +6,7 @@
 #include "platform/cp852.h"
 #include "platform/dos_directory.h"
 #include "platform/pascal_format.h"
+#include "rules/stable_standings.h"
 #include "screen_kit/screen_kit.h"
 
 namespace evaluation {
@@ -26,7 +27,7 @@ void ShowStablesComparison(platform::Platform& p, course_data::ExerciseProgress&
   kit::ParkCursor(p);
 
   startDir = platform::dos::GetDir();
-  const StablesComparison comparison = CompareStables(progress, dataDirFull);
+  const rules::StablesComparison comparison = rules::CompareStables(progress, dataDirFull);
 
   kit::DrawFrame(p, 2, 1, 79, 25, 8, 15);
   s.ClrScr();
@@ -38,12 +39,12 @@ void ShowStablesComparison(platform::Platform& p, course_data::ExerciseProgress&
   std::string rule;
   for (int i = 0; i < 76; ++i) rule += '\xC4';
   WriteAt(s, 3, 4, rule);
-  for (int place = 1; place <= kMaxStables; ++place)
+  for (int place = 1; place <= rules::kMaxStables; ++place)
     WriteAt(s, 4, place + 4, platform::IntStr(place, 2) + ".");
 
   int row = 5;
   for (size_t i = 0; i < comparison.stables.size(); ++i, ++row) {
-    const StableStanding& stable = comparison.stables[i];
+    const rules::StableStanding& stable = comparison.stables[i];
     if (stable.own) {
       s.TextColor(15);
       WriteAt(s, 4, row, platform::IntStr(static_cast<int64_t>(i + 1), 2) + ".");
@@ -57,7 +58,7 @@ void ShowStablesComparison(platform::Platform& p, course_data::ExerciseProgress&
   // A stable whose directory cannot be entered is left out here; the
   // class report names it for the teacher. One whose course cannot be read
   // (a class not set up yet) is there, unranked, while rows are left.
-  for (size_t i = 0; i < comparison.unreadable.size() && row <= 4 + kMaxStables; ++i, ++row) {
+  for (size_t i = 0; i < comparison.unreadable.size() && row <= 4 + rules::kMaxStables; ++i, ++row) {
     const std::string& line = comparison.unreadable[i];
     const std::string name = course_data::StableName(line);
     WriteAt(s, 4, row, "   ");

@@ -2,21 +2,13 @@
 // stables file with its number of typists, the lessons per typist and the
 // points per lesson, best first, the typist's own stable in white.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "course_data/exercise_progress.h"
-#include "course_data/stable_standings.h"
 #include "platform/platform.h"
 
 namespace evaluation {
-
-using course_data::CompareStables;
-using course_data::kMaxStables;
-using course_data::StablesComparison;
-using course_data::StableStanding;
 
 // The whole screen, ending with ParkCursor and WaitKey. startDir is set to
 // the current directory, as the comparison goes out from it.

@@ -5,6 +5,7 @@
 #include "evaluation/ranking.h"
 #include "platform/cp852.h"
 #include "platform/pascal_format.h"
+#include "rules/pass_rule.h"
 #include "screen_kit/colours.h"
 #include "screen_kit/screen_kit.h"
 
@@ -156,7 +157,7 @@ void ShowVerdict(Platform& p, const VerdictInput& in, char& lessonKind, bool red
     WriteColouredAt(s, 31, 9, DGR, Cp("Pokus se nepočítá."));
     WriteColouredAt(s, 49, 10, DGR, "-");
   } else {
-    const bool passed = IsPassed(m, limits);
+    const bool passed = rules::IsPassed(m, limits);
     std::string verdict = passed ? Cp("USPĚL(A)") : Cp("NEUSPĚL(A)");
     int column = passed ? 32 : 31;
     if (lessonKind == 'D')

@@ -1,12 +1,13 @@
 #include "shell/estimate.h"
 
+#include "rules/completion_estimate.h"
 #include "shell/tutor.h"
 
 namespace shell {
 
 void ShowEstimate(Tutor& t, const std::vector<int64_t>& lineCounts) {
-  const CompletionEstimate e = EstimateCompletion(t.startDate, lineCounts, t.exercises.lessonCount,
-                                                  t.lesson.lessonNo, t.platform.Today());
+  const rules::CompletionEstimate e = rules::EstimateCompletion(t.startDate, lineCounts, t.exercises.lessonCount,
+                                                                t.lesson.lessonNo, t.platform.Today());
   t.estimateMonth = e.month;
   t.estimateYear = e.year;
   platform::TextScreen& s = t.platform.screen;

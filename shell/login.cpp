@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/pascal_format.h"
 #include "platform/retry.h"
+#include "rules/completion_estimate.h"
 #include "screen_kit/progress_screen.h"
 #include "screen_kit/screen_kit.h"
 #include "screen_kit/termination.h"
@@ -239,7 +240,7 @@ bool LoginOnce(Tutor& t, SlotStates& slots) {
   }
   t.typistName = name;
   t.startDate = startDate;
-  t.estimateMonth = kNoEstimate;
+  t.estimateMonth = rules::kNoEstimate;
   t.lesson.lessonNo = 0;
   return true;
 }

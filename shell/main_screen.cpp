@@ -5,6 +5,7 @@
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/pascal_format.h"
+#include "rules/completion_estimate.h"
 #include "screen_kit/screen_kit.h"
 #include "shell/estimate.h"
 #include "shell/progress_chart.h"
@@ -55,7 +56,7 @@ void ShowStatusLine(Tutor& t) {
   platform::TextScreen& s = t.platform.screen;
   s.TextColor(8);
   kit::WriteOnScreenAt(s, 17, 3, t.typistName.substr(0, kNameShown));
-  kit::WriteOnScreenAt(s, 45, 3, EstimateText(t.estimateMonth, t.estimateYear));
+  kit::WriteOnScreenAt(s, 45, 3, rules::EstimateText(t.estimateMonth, t.estimateYear));
   ReadTypistHeader(t);
   kit::WriteOnScreenAt(s, 73, 3, platform::ZeroPadded(t.lesson.lessonNo, 3));
 }

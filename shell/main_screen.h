@@ -1,9 +1,7 @@
 // The frame and status line shared by the main screen and the menu, and
 // the main screen that follows a login.
 #pragma once
-#include <string>
 
-#include "course_data/completion_estimate.h"
 #include "platform/platform.h"
 
 namespace shell {
@@ -15,8 +13,6 @@ void DrawStatusFrame(platform::Platform& p);
 // The typist's name, the course-end estimate and the lessons passed,
 // counted afresh from the record.
 void ShowStatusLine(Tutor& t);
-// What the status line shows for an estimate (course_data).
-using course_data::EstimateText;
 
 // The main screen: status frame, chart box, axes, the error scale and
 // the legend.

@@ -11,12 +11,12 @@
 
 #include "course_data/configuration.h"
 #include "course_data/hall_of_fame.h"
-#include "course_data/lesson_limits.h"
 #include "course_data/typist_record.h"
 #include "evaluation/ranking.h"
-#include "evaluation/stables_comparison.h"
 #include "platform/cp852.h"
 #include "platform/helper_program.h"
+#include "rules/lesson_limits.h"
+#include "rules/stable_standings.h"
 #include "tests/class_report/html_check.h"
 #include "tests/support/history_files.h"
 #include "tests/support/record_files.h"
@@ -129,7 +129,7 @@ TEST_F(ClassReport, FiguresMatchTheRankingAndTheCsv) {
     ASSERT_EQ(p.limits.size(), p.lessons.size());
     for (size_t i = 0; i < p.lessons.size(); ++i) {
       const course_data::LessonLimitValues expected =
-          course_data::LessonLimits(static_cast<int>(i) + 1, kLessons, course_data::Configuration{});
+          rules::LessonLimits(static_cast<int>(i) + 1, kLessons, course_data::Configuration{});
       EXPECT_EQ(p.limits[i].minSpeed, expected.minSpeed);
       EXPECT_DOUBLE_EQ(p.limits[i].maxErrorPct, expected.maxErrorPct);
       EXPECT_DOUBLE_EQ(p.limits[i].maxVariation, expected.maxVariation);
@@ -288,7 +288,8 @@ TEST_F(ClassReport, ChartScalesAndLimits) {
   for (const Case& c : cases) {
     std::vector<course_data::LessonLimitValues> limits;
     if (c.withLimits)
-      for (const auto& l : c.lessons) limits.push_back(course_data::LessonLimits(l.lesson, 234, course_data::Configuration{}));
+      for (const auto& l : c.lessons)
+        limits.push_back(rules::LessonLimits(l.lesson, 234, course_data::Configuration{}));
     const std::string svg = vysledky::MeasureChart(vysledky::Measure::kSpeed, c.lessons, limits);
     const HtmlDocument d = ParseHtml("<!DOCTYPE html><html><head><title>t</title></head><body>" + svg + "</body></html>");
     for (const std::string& problem : d.problems) ADD_FAILURE() << problem;
@@ -316,7 +317,7 @@ TEST_F(ClassReport, EveryClassOfTheStablesFileAndTheirComparison) {
   EXPECT_FALSE(report.classes[2].reachable);
 
   course_data::SilentProgress progress;
-  const evaluation::StablesComparison expected = evaluation::CompareStables(progress, "");
+  const rules::StablesComparison expected = rules::CompareStables(progress, "");
   ASSERT_TRUE(report.stablesShown);
   ASSERT_EQ(report.stables.stables.size(), expected.stables.size());
   for (size_t i = 0; i < expected.stables.size(); ++i) {

@@ -3,6 +3,8 @@
 
 #include "course_data/configuration.h"
 #include "evaluation/limits.h"
+#include "rules/lesson_limits.h"
+#include "rules/pass_rule.h"
 #include "tests/support/attempt_measures.h"
 
 namespace {
@@ -10,8 +12,8 @@ namespace {
 using course_data::AttemptMeasures;
 using course_data::LessonLimitValues;
 using evaluation::ApproximateGrade;
-using evaluation::IsPassed;
-using evaluation::LessonLimits;
+using rules::IsPassed;
+using rules::LessonLimits;
 
 TEST(LessonLimits, DefaultsOverFiftyLessons) {
   const course_data::Configuration config;

@@ -73,7 +73,7 @@ inline std::vector<Rewrite> Rewrites() {
                  return Silently([] { course_data::StoreRecommendedLesson(".\\Pisar_A.VX2", 12); });
                }});
   r.push_back({"attempt result", {{"Pisar_A.VX2", record}}, "Pisar_A.VX2", [] {
-                 return Silently([] { course_data::AppendResult(".\\Pisar_A.VX2", {}, {}); });
+                 return Silently([] { course_data::AppendResult(".\\Pisar_A.VX2", {}, false); });
                }});
   r.push_back({"new record", {}, "Pisar_B.VX2", [] {
                  bool created = false;

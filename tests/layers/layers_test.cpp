@@ -1,11 +1,12 @@
 // Checks every #include "..." of the sources and every target_link_libraries
 // of the CMakeLists.txt files against the order of the layers: platform,
-// screen_kit, course_data, evaluation, attempt, own_texts, shell. The
+// screen_kit, course_data, rules, evaluation, attempt, own_texts, shell. The
 // terminal and headless back ends (platform/terminal, platform/headless)
 // are layers of their own above platform: only the full-screen programs
 // (tutor's and barvitko's main) take the terminal one. barvitko and each
-// line-mode utility use only the folders named for them; the utilities
-// link no terminal code at all. tools, tests, benchmarks and fuzz targets
+// line-mode utility use only the folders named for them (the utilities
+// the file formats and the rules); the utilities link no terminal code at
+// all. tools, tests, benchmarks and fuzz targets
 // use anything.
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kOrder = {"platform",   "screen_kit", "course_data", "evaluation",
-                                         "attempt",    "own_texts",  "shell"};
+const std::vector<std::string> kOrder = {"platform", "screen_kit", "course_data", "rules",
+                                         "evaluation", "attempt",  "own_texts",   "shell"};
 const std::vector<std::string> kUtilities = {"utilities/srovnej", "utilities/vx2patch", "utilities/vysledky"};
 const std::string kTerminal = "platform/terminal";
 const std::string kHeadless = "platform/headless";
@@ -72,7 +73,7 @@ std::set<std::string> Allowed(const std::string& layer, bool program) {
   } else if (layer == "barvitko") {
     allowed = {"barvitko", "platform", "screen_kit", "course_data"};
   } else if (std::find(kUtilities.begin(), kUtilities.end(), layer) != kUtilities.end()) {
-    allowed = {layer, "platform", "course_data"};
+    allowed = {layer, "platform", "course_data", "rules"};
   } else {
     const auto at = std::find(kOrder.begin(), kOrder.end(), layer);
     if (at != kOrder.end()) allowed = {kOrder.begin(), at + 1};
@@ -276,6 +277,15 @@ TEST(Layers, TheLinkGraphIsRead) {
     ASSERT_TRUE(targets.count(program)) << program;
     EXPECT_FALSE(targets.at(program).links.empty()) << program;
   }
+  ASSERT_TRUE(targets.count("rules"));
+  EXPECT_EQ(targets.at("rules").layer, "rules");
+  const std::vector<std::string>& rulesLinks = targets.at("rules").links;
+  EXPECT_NE(std::find(rulesLinks.begin(), rulesLinks.end(), "course_data"), rulesLinks.end());
+  for (const char* user : {"evaluation", "vysledky_logic"}) {
+    ASSERT_TRUE(targets.count(user)) << user;
+    const std::vector<std::string>& links = targets.at(user).links;
+    EXPECT_NE(std::find(links.begin(), links.end(), "rules"), links.end()) << user;
+  }
 }
 
 // The checks themselves, on a small tree with one case of each kind.
@@ -353,6 +363,36 @@ TEST_F(LayerRuleTest, FindsEveryUpwardLinkAndEveryBackEndALineProgramReaches) {
                                      "utilities/srovnej/CMakeLists.txt: srovnej reaches platform_terminal",
                                      "utilities/vx2patch/CMakeLists.txt: vx2patch links platform_headless",
                                      "utilities/vx2patch/CMakeLists.txt: vx2patch reaches platform_headless",
+                                 }));
+}
+
+// The rules sit on the file formats, below the evaluation; the line
+// programs use them, the colour program does not.
+TEST_F(LayerRuleTest, TheRulesLieBetweenTheFormatsAndTheEvaluation) {
+  const std::map<std::string, std::string> files = {
+      {"course_data/a.cpp", "#include \"rules/points.h\"\n#include \"platform/x.h\"\n"},
+      {"rules/b.cpp", "#include \"course_data/c.h\"\n#include \"evaluation/d.h\"\n"},
+      {"evaluation/e.cpp", "#include \"rules/points.h\"\n"},
+      {"utilities/vysledky/f.cpp", "#include \"rules/points.h\"\n#include \"course_data/c.h\"\n"},
+      {"barvitko/g.cpp", "#include \"rules/points.h\"\n"},
+      {"rules/CMakeLists.txt",
+       "add_library(rules STATIC b.cpp)\ntarget_link_libraries(rules PUBLIC course_data evaluation)\n"},
+      {"course_data/CMakeLists.txt", "add_library(course_data STATIC a.cpp)\n"
+                                     "target_link_libraries(course_data PUBLIC rules)\n"},
+      {"evaluation/CMakeLists.txt", "add_library(evaluation STATIC e.cpp)\n"
+                                    "target_link_libraries(evaluation PUBLIC rules course_data)\n"},
+      {"utilities/vysledky/CMakeLists.txt", "add_executable(vysledky f.cpp)\n"
+                                            "target_link_libraries(vysledky PRIVATE rules course_data)\n"},
+  };
+  for (const auto& [path, text] : files) WriteRaw(path, text);
+  EXPECT_EQ(IncludeViolations("."), (std::vector<std::string>{
+                                        "barvitko/g.cpp: includes rules/points.h",
+                                        "course_data/a.cpp: includes rules/points.h",
+                                        "rules/b.cpp: includes evaluation/d.h",
+                                    }));
+  EXPECT_EQ(LinkViolations("."), (std::vector<std::string>{
+                                     "course_data/CMakeLists.txt: course_data links rules",
+                                     "rules/CMakeLists.txt: rules links evaluation",
                                  }));
 }
 

@@ -1,5 +1,3 @@
-#include "shell/estimate.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,7 +5,7 @@
 #include <vector>
 
 #include "platform/cp852.h"
-#include "shell/main_screen.h"
+#include "rules/completion_estimate.h"
 
 namespace {
 
@@ -31,13 +29,13 @@ class EstimateTest : public ::testing::TestWithParam<EstimateCase> {};
 
 TEST_P(EstimateTest, GivesTheMonthOfCompletion) {
   const EstimateCase& c = GetParam();
-  const shell::CompletionEstimate e = shell::EstimateCompletion(c.startDate, *c.counts, 10, c.passed, c.today);
+  const rules::CompletionEstimate e = rules::EstimateCompletion(c.startDate, *c.counts, 10, c.passed, c.today);
   EXPECT_EQ(e.month, c.month);
   if (c.month >= 1 && c.month <= 12) {
     EXPECT_EQ(e.year, c.year);
   }
   EXPECT_EQ(e.shortForm, c.shown);
-  EXPECT_EQ(platform::ToUtf8(shell::EstimateText(e.month, e.year)), c.status);
+  EXPECT_EQ(platform::ToUtf8(rules::EstimateText(e.month, e.year)), c.status);
 }
 
 // Worked by hand from the day counts (365.26 a year, 30.438 a month).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pascal_format.h"
+#include "rules/completion_estimate.h"
 #include "shell/progress_chart.h"
 #include "tests/login/login_fixture.h"
 
@@ -141,8 +142,8 @@ TEST_F(MainScreenTest, StatusLineShowsTheEstimateWords) {
   EXPECT_EQ(p.TextAt(45, 3, 13), "je to na háku");
   EXPECT_EQ(p.TextAt(73, 3, 3), "010");
   EXPECT_EQ(t.lesson.lessonNo, 10);
-  EXPECT_EQ(shell::EstimateText(6, 98), Cp("červen 1998"));
-  EXPECT_EQ(shell::EstimateText(1, 3), Cp("leden 2003"));
+  EXPECT_EQ(rules::EstimateText(6, 98), Cp("červen 1998"));
+  EXPECT_EQ(rules::EstimateText(1, 3), Cp("leden 2003"));
 }
 
 }  // namespace

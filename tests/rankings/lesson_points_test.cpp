@@ -1,17 +1,17 @@
-#include "evaluation/lesson_points.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 
+#include "course_data/record_lines.h"
 #include "course_data/typist_record.h"
+#include "rules/lesson_points.h"
 
 namespace {
 
-using evaluation::HalfRounding;
-using evaluation::LessonBlock;
-using evaluation::LessonPoints;
+using course_data::LessonBlock;
+using rules::HalfRounding;
+using rules::LessonPoints;
 
 struct PointsCase {
   const char* what;
@@ -45,8 +45,8 @@ TEST(LessonPoints, SlicesAndRounding) {
 TEST(LessonPoints, AttemptsAreCountedUpToTheReadersLineLength) {
   const std::string line = "#" + std::string(25, 'I');
   const LessonBlock block{line, "%0.50", ">999", "=0.00"};
-  EXPECT_EQ(evaluation::ReadLessonValues(block).attempts, 25);
-  EXPECT_EQ(evaluation::ReadLessonValues(block, 20).attempts, 19);
+  EXPECT_EQ(rules::ReadLessonValues(block).attempts, 25);
+  EXPECT_EQ(rules::ReadLessonValues(block, 20).attempts, 19);
 }
 
 TEST(TypistTotal, AddsEveryBlockWithTheSpeedHeldAboveZero) {
@@ -56,26 +56,26 @@ TEST(TypistTotal, AddsEveryBlockWithTheSpeedHeldAboveZero) {
       "#II", "%0.50", ">-50", "=0.00",  // a negative speed counts as 0
       "#III", "%0.50", ">300", "=0.00", // 100
       "#II"};                           // the open attempt line adds nothing
-  EXPECT_EQ(LessonPoints(evaluation::BlockAt(lines, 7)), -25);
-  EXPECT_EQ(evaluation::TypistTotal(lines), 240);
+  EXPECT_EQ(LessonPoints(course_data::BlockAt(lines, 7)), -25);
+  EXPECT_EQ(rules::TypistTotal(lines), 240);
 }
 
 TEST(TypistTotal, ManyGoodLessonsPassSixteenBits) {
   std::vector<std::string> lines = {"Eva", "pw", " 5.  3. 97"};
   for (int i = 0; i < 236; ++i) lines.insert(lines.end(), {"#I", "%0.00", ">999", "=0.00"});
-  EXPECT_EQ(evaluation::TypistTotal(lines), 236 * 1498);  // 1498.5 to the even neighbour
+  EXPECT_EQ(rules::TypistTotal(lines), 236 * 1498);  // 1498.5 to the even neighbour
 }
 
 TEST(RecordReading, NameAndBonus) {
   const std::vector<std::string> bonus = {"Jan      12", "pw", "ADV 04321"};
-  EXPECT_EQ(evaluation::RecordName(bonus, false), "Jan      ");
-  EXPECT_EQ(evaluation::RecordName(bonus, true), "Jan");
-  EXPECT_TRUE(evaluation::HasBonusStart(bonus));
-  EXPECT_EQ(evaluation::StartBonus(bonus), 4321);
+  EXPECT_EQ(course_data::RecordName(bonus, false), "Jan      ");
+  EXPECT_EQ(course_data::RecordName(bonus, true), "Jan");
+  EXPECT_TRUE(course_data::HasBonusStart(bonus));
+  EXPECT_EQ(course_data::StartBonus(bonus), 4321);
   const std::vector<std::string> dated = {"Jan", "pw", " 5.  3. 97"};
-  EXPECT_FALSE(evaluation::HasBonusStart(dated));
-  EXPECT_EQ(evaluation::StartBonus(dated), 0);
-  EXPECT_EQ(evaluation::StartBonus({"Jan"}), 0);
+  EXPECT_FALSE(course_data::HasBonusStart(dated));
+  EXPECT_EQ(course_data::StartBonus(dated), 0);
+  EXPECT_EQ(course_data::StartBonus({"Jan"}), 0);
 }
 
 }  // namespace

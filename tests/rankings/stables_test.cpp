@@ -7,6 +7,7 @@
 #include "course_data/exercise_progress.h"
 #include "platform/cp852.h"
 #include "platform/dos_directory.h"
+#include "rules/stable_standings.h"
 #include "tests/rankings/records.h"
 #include "tests/support/course_files.h"
 #include "platform/headless/headless.h"
@@ -98,7 +99,7 @@ TEST_F(StablesTest, TheOwnStableIsFoundByItsAlteredName) {
   WriteRaw("../3A/Pisar_A.VX2", Header("Adam") + Points(300));
   WriteRaw("../3B/Pisar_A.VX2", Header("Bára") + Points(100));
   ShowScreen(DosPathOf(root_ / "3B"));
-  EXPECT_EQ(evaluation::CompareStables(silent, DosPathOf(root_ / "3B")).stables[1].name,
+  EXPECT_EQ(rules::CompareStables(silent, DosPathOf(root_ / "3B")).stables[1].name,
             Cp("Naše") + "\xFF" + Cp("třída") + " ");
   // The own stable ranks second: white, its blank shown by code 0xFF.
   EXPECT_EQ(p.screen.ReadCell(12, 6).ch, 0xFF);
@@ -119,7 +120,7 @@ TEST_F(StablesTest, StablesThatCannotBeEnteredAreNotRanked) {
   TenLessonIndex("");
   // An absolute path is taken below the start, where it does not exist.
   Stables({"NEBYVA Duch", "TAM Tady", "", "SAMOTA", (root_ / "mimo").string() + " Venku"});
-  const evaluation::StablesComparison c = evaluation::CompareStables(silent, "");
+  const rules::StablesComparison c = rules::CompareStables(silent, "");
   ASSERT_EQ(c.stables.size(), 1u);
   EXPECT_EQ(c.stables[0].name, "Tady");
   EXPECT_EQ(c.unreachable.size(), 3u);
@@ -144,7 +145,7 @@ TEST_F(StablesTest, AStableWithoutAnIndexGetsOneBuilt) {
   // Its own index gives this stable 15 lessons.
   WriteRaw("../4D/Cvic_idx.VX2", Index(std::vector<int>(15, 1), std::vector<std::string>(15, "x")));
   WriteRaw("../4D/Pisar_A.VX2", Header("Další", "ADV 01500"));
-  const evaluation::StablesComparison c = evaluation::CompareStables(silent, "");
+  const rules::StablesComparison c = rules::CompareStables(silent, "");
   ASSERT_EQ(c.stables.size(), 2u);
   EXPECT_EQ(c.stables[0].name, Cp("Čtvrťáci"));
   EXPECT_EQ(c.stables[0].lessonsPerTypist, 12);
@@ -162,7 +163,7 @@ TEST_F(StablesTest, EqualPointsKeepFileOrderAndEmptyStablesScoreNothing) {
   MakeDir((root_ / "X").string());
   WriteRaw("../Y/Pisar_A.VX2", Header("A") + Points(120));
   WriteRaw("../Z/Pisar_A.VX2", Header("B") + Points(60) + Points(180));
-  const evaluation::StablesComparison c = evaluation::CompareStables(silent, "");
+  const rules::StablesComparison c = rules::CompareStables(silent, "");
   ASSERT_EQ(c.stables.size(), 3u);
   EXPECT_EQ(c.stables[0].name, Cp("První"));
   EXPECT_EQ(c.stables[1].name, Cp("Druhá"));
@@ -174,7 +175,7 @@ TEST_F(StablesTest, EqualPointsKeepFileOrderAndEmptyStablesScoreNothing) {
 
 TEST_F(StablesTest, AnEmptyStablesFileListsNoStable) {
   WriteRaw("staje.vx2", "");
-  const evaluation::StablesComparison c = evaluation::CompareStables(silent, "");
+  const rules::StablesComparison c = rules::CompareStables(silent, "");
   EXPECT_TRUE(c.stables.empty());
   EXPECT_TRUE(c.unreachable.empty());
 }
@@ -189,7 +190,7 @@ TEST_F(StablesTest, AStableWithoutACourseIsListedAsUnreadable) {
   WriteRaw("../5E/Pisar_A.VX2", Header("Nový", "ADV 01500"));
   WriteRaw("../4D/Cvic_idx.VX2", Index(std::vector<int>(15, 1), std::vector<std::string>(15, "x")));
   WriteRaw("../4D/Pisar_A.VX2", Header("Další", "ADV 01500"));
-  const evaluation::StablesComparison c = evaluation::CompareStables(silent, "");
+  const rules::StablesComparison c = rules::CompareStables(silent, "");
   ASSERT_EQ(c.stables.size(), 1u);
   EXPECT_EQ(c.stables[0].name, Cp("Jiní"));
   EXPECT_EQ(c.unreadable, std::vector<std::string>{Cp("../5E Nováčci")});

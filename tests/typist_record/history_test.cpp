@@ -9,6 +9,7 @@
 
 #include "course_data/typist_history.h"
 #include "course_data/typist_record.h"
+#include "rules/pass_rule.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,7 +32,9 @@ HistoryEntry Lesson1Attempt(int minute = 5) {
   confusions.Add('f', 'd');
   confusions.Add(0xFD, 0xA7);  // ž
   confusions.Add('j', ' ');    // a space for j, though j was never an error here
-  const course_data::AttemptFigures figures{stats, confusions, {2.5, 123, 0.125, 3}, {5.0, 100, 0.4}, 'D', 1};
+  const course_data::AttemptMeasures measures{2.5, 123, 0.125, 3};
+  const bool passed = rules::IsPassed(measures, course_data::LessonLimitValues{5.0, 100, 0.4});
+  const course_data::AttemptFigures figures{stats, confusions, measures, passed, 'D', 1};
   return course_data::HistoryEntryOf(figures, 2026, 12, 31, 14, minute);
 }
 

@@ -13,6 +13,7 @@
 #include "course_data/typist_record.h"
 #include "platform/dos_text_file.h"
 #include "platform/errors.h"
+#include "rules/pass_rule.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -38,7 +39,7 @@ struct Change {
 std::vector<Change> Changes() {
   const LessonLimitValues limits{1.2, 60, 0.9};
   return {
-      {"append a pass", [=] { AppendResult("Pisar_A.VX2", Good(), limits); },
+      {"append a pass", [=] { AppendResult("Pisar_A.VX2", Good(), rules::IsPassed(Good(), limits)); },
        RecordWithResult(kOld, Good(), true)},
       {"password", [] { RewriteHeader("Pisar_A.VX2", "new!"); }, RecordWithPassword(kOld, "new!")},
       {"recommendation", [] { StoreRecommendedLesson("Pisar_A.VX2", 17); }, RecordWithRecommendedLesson(kOld, 17)},
@@ -136,7 +137,7 @@ TEST_F(RecordSafetyTest, AHeldRecordDelaysTheResult) {
   }
   char c = 0;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
-  AppendResult("Pisar_C.VX2", Good(), LessonLimitValues{1.2, 60, 0.9});
+  AppendResult("Pisar_C.VX2", Good(), rules::IsPassed(Good(), LessonLimitValues{1.2, 60, 0.9}));
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);

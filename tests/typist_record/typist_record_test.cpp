@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "course_data/pass_rule.h"
 #include "course_data/typist_record.h"
 #include "platform/dos_errors.h"
+#include "rules/pass_rule.h"
 #include "tests/support/attempt_measures.h"
 #include "tests/support/temp_dir.h"
 
@@ -201,10 +201,10 @@ TEST_F(RecordFileTest, CreateReadAndTheAttemptsOfALesson) {
   EXPECT_FALSE(CreateRecord(path, "Other", "", StartLine(1, 1, 2000)));
 
   const LessonLimitValues limits{1.2, 60, 0.9};
-  AppendResult(path, kBad, limits);
-  AppendResult(path, kBad, limits);
+  AppendResult(path, kBad, rules::IsPassed(kBad, limits));
+  AppendResult(path, kBad, rules::IsPassed(kBad, limits));
   EXPECT_EQ(AttemptsAtCurrentLesson(path), 2);
-  AppendResult(path, kGood, limits);
+  AppendResult(path, kGood, rules::IsPassed(kGood, limits));
   EXPECT_EQ(ReadRaw("DATA/Pisar_C.VX2"),
             CrLf({"Klapkáč", ScramblePassword("tajne"), " 5.  3. 97"}) + kBlock1);
 
@@ -231,15 +231,15 @@ TEST_F(RecordFileTest, AppendJudgesByThePassRule) {
   };
   for (const auto& c : cases) {
     WriteRaw("Pisar_A.VX2", kHeader);
-    EXPECT_EQ(IsPassed(c.m, limits), c.passed) << c.name;
-    AppendResult("Pisar_A.VX2", c.m, limits);
+    EXPECT_EQ(rules::IsPassed(c.m, limits), c.passed) << c.name;
+    AppendResult("Pisar_A.VX2", c.m, rules::IsPassed(c.m, limits));
     const std::string after = ReadRaw("Pisar_A.VX2");
     EXPECT_EQ(after, RecordWithResult(kHeader, c.m, c.passed)) << c.name;
     EXPECT_EQ(LessonsPassed(ParseRecordText(after), 50), c.passed ? 1 : 0) << c.name;
   }
   // A negative minimum (a configuration that falls below zero) lets any speed pass.
-  EXPECT_TRUE(IsPassed(Measures(0.0, 0, 0.0), LessonLimitValues{1.0, -5, 0.5}));
-  EXPECT_FALSE(IsPassed(Measures(0.0, 65535, 0.0), LessonLimitValues{0.0, 0, 0.5}));
+  EXPECT_TRUE(rules::IsPassed(Measures(0.0, 0, 0.0), LessonLimitValues{1.0, -5, 0.5}));
+  EXPECT_FALSE(rules::IsPassed(Measures(0.0, 65535, 0.0), LessonLimitValues{0.0, 0, 0.5}));
 }
 
 TEST_F(RecordFileTest, PasswordChangeAndRecommendationKeepTheOpenLine) {
@@ -249,7 +249,7 @@ TEST_F(RecordFileTest, PasswordChangeAndRecommendationKeepTheOpenLine) {
   StoreRecommendedLesson("pisar_b.vx2", 12);
   EXPECT_EQ(ReadRaw("Pisar_B.VX2"), CrLf({"Petr     12", ScramblePassword("nove"), " 5.  3. 97"}) + kBlock1 +
                                         "#" + std::string(21, 'I'));
-  AppendResult("Pisar_B.VX2", kBad, LessonLimitValues{1.2, 60, 0.9});
+  AppendResult("Pisar_B.VX2", kBad, rules::IsPassed(kBad, LessonLimitValues{1.2, 60, 0.9}));
   EXPECT_EQ(AttemptsAtCurrentLesson("Pisar_B.VX2"), 22);
   EXPECT_EQ(Names("."), (std::vector<std::string>{"Pisar_B.VX2"}));
 }
@@ -261,7 +261,7 @@ TEST_F(RecordFileTest, EveryStorablePasswordSurvivesTheFile) {
       if (IsStorablePasswordChar(static_cast<uint8_t>(c))) typed += static_cast<char>(c);
     std::filesystem::remove("Pisar_D.VX2");
     ASSERT_TRUE(CreateRecord("Pisar_D.VX2", "Jan", ScramblePassword(typed), StartLine(1, 9, 2026)));
-    AppendResult("Pisar_D.VX2", kBad, LessonLimitValues{1.2, 60, 0.9});
+    AppendResult("Pisar_D.VX2", kBad, rules::IsPassed(kBad, LessonLimitValues{1.2, 60, 0.9}));
     RewriteHeader("Pisar_D.VX2", ScramblePassword(typed));
     const RecordHeader h = ReadRecordHeader("Pisar_D.VX2", 50);
     EXPECT_EQ(h.storedPassword, ScramblePassword(typed)) << first;
@@ -288,7 +288,9 @@ TEST_F(RecordFileTest, ReadFailuresAreTold) {
   EXPECT_EQ(TryReadRecordHeader("Pisar_A.VX2", 50, h), platform::dos::kFileNotFound);
   MakeDir("Pisar_B.VX2");
   EXPECT_EQ(TryReadRecordHeader("Pisar_B.VX2", 50, h), platform::dos::kAccessDenied);
-  EXPECT_EQ(RunErrorOf([] { AppendResult("Pisar_B.VX2", kBad, LessonLimitValues{1.2, 60, 0.9}); }),
+  EXPECT_EQ(RunErrorOf([] {
+              AppendResult("Pisar_B.VX2", kBad, rules::IsPassed(kBad, LessonLimitValues{1.2, 60, 0.9}));
+            }),
             platform::dos::kAccessDenied);
   WriteRaw("Pisar_C.VX2", kHeader);
   // A planted link is never read through.

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "course_data/completion_estimate.h"
 #include "course_data/configuration.h"
 #include "course_data/course_fault.h"
 #include "course_data/exercises.h"
-#include "course_data/lesson_limits.h"
-#include "course_data/lesson_points.h"
+#include "course_data/record_lines.h"
 #include "course_data/stables.h"
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
@@ -19,6 +17,9 @@
 #include "platform/pascal_format.h"
 #include "platform/retry.h"
 #include "platform/wall_clock.h"
+#include "rules/completion_estimate.h"
+#include "rules/lesson_limits.h"
+#include "rules/lesson_points.h"
 #include "utilities/vysledky/class_results.h"
 #include "utilities/vysledky/directory_argument.h"
 #include "utilities/vysledky/report_page.h"
@@ -86,20 +87,20 @@ PupilReport Pupil(const ClassRecord& record, const Course& course, const course_
   pupil.slot = record.slot;
   pupil.name = ToUtf8(course_data::RecordName(record.lines, true));
   pupil.lessonsPassed = course_data::CompletedLessons(record.lines);
-  pupil.points = course_data::PointsOfLessons(record.lines, pupil.lessonsPassed);
-  pupil.total = course_data::TypistTotal(record.lines);
+  pupil.points = rules::PointsOfLessons(record.lines, pupil.lessonsPassed);
+  pupil.total = rules::TypistTotal(record.lines);
   if (hall != nullptr) pupil.hallPlace = course_data::HallOfFamePlace(*hall, pupil.total);
   pupil.lessons = course_data::PassedLessons(record.lines);
   if (course.lessonCount > 0) {
     const std::string startLine = record.lines.size() > 2 ? record.lines[2].substr(0, 10) : std::string();
     const int passed = std::min(pupil.lessonsPassed, course.lessonCount);
-    const course_data::CompletionEstimate e =
-        course_data::EstimateCompletion(startLine, course.lineCounts, course.lessonCount, passed, today);
-    pupil.estimate = ToUtf8(course_data::EstimateText(e.month, e.year));
+    const rules::CompletionEstimate e =
+        rules::EstimateCompletion(startLine, course.lineCounts, course.lessonCount, passed, today);
+    pupil.estimate = ToUtf8(rules::EstimateText(e.month, e.year));
     if (e.month >= 1 && e.month <= 12) pupil.estimateOrder = (e.year >= 80 ? 1900 : 2000) * 12 + e.year * 12 + e.month;
-    else pupil.estimateOrder = e.month == course_data::kCourseDone ? 0 : kNoEstimateOrder;
+    else pupil.estimateOrder = e.month == rules::kCourseDone ? 0 : kNoEstimateOrder;
     for (const course_data::PassedLesson& lesson : pupil.lessons)
-      pupil.limits.push_back(course_data::LessonLimits(lesson.lesson, course.lessonCount, course.config));
+      pupil.limits.push_back(rules::LessonLimits(lesson.lesson, course.lessonCount, course.config));
   } else {
     pupil.estimate = "?";
     pupil.estimateOrder = kNoEstimateOrder;
@@ -206,7 +207,7 @@ Report GatherReport(int year, int month, int day, int hour, int minute) {
       report.classes.push_back(std::move(stable));
     }
     course_data::SilentProgress progress;
-    report.stables = course_data::CompareStables(progress, "");
+    report.stables = rules::CompareStables(progress, "");
     report.stablesShown = true;
   } catch (const course_data::CourseFault& e) {
     report.stablesNote = "Porovnání stájí nelze sestavit: " + ToUtf8(e.Message());

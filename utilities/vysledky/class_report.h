@@ -11,7 +11,7 @@
 #include "course_data/attempt_stats.h"
 #include "course_data/hall_of_fame.h"
 #include "course_data/lesson_results.h"
-#include "course_data/stable_standings.h"
+#include "rules/stable_standings.h"
 #include "utilities/vysledky/class_records.h"
 #include "utilities/vysledky/pupil_history.h"
 
@@ -52,7 +52,7 @@ struct Report {
   course_data::HallOfFameList hall{};
   bool stablesShown = false;
   std::string stablesNote;  // UTF-8: why the comparison is missing
-  course_data::StablesComparison stables;
+  rules::StablesComparison stables;
 };
 
 // Reads the current directory: its own class when it has records or no

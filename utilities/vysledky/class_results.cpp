@@ -1,14 +1,15 @@
 #include "utilities/vysledky/class_results.h"
 
-#include "course_data/lesson_points.h"
+#include "course_data/record_lines.h"
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/dos_directory.h"
 #include "platform/errors.h"
 #include "platform/pascal_val.h"
+#include "rules/lesson_points.h"
 #include "utilities/vysledky/class_records.h"
-#include "utilities/vysledky/directory_argument.h"
 #include "utilities/vysledky/class_report.h"
+#include "utilities/vysledky/directory_argument.h"
 
 namespace vysledky {
 namespace {
@@ -98,16 +99,16 @@ std::string RecordRows(char slot, const std::vector<std::string>& lines, const C
   size_t first = course_data::kFirstBlockLine;
   for (int lesson = 1; lesson <= lessons; ++lesson, first += course_data::kBlockLineCount) {
     const course_data::LessonBlock block = course_data::BlockAt(lines, first);
-    const int tries = course_data::ReadLessonValues(block).attempts;
+    const int tries = course_data::AttemptMarks(block.attemptLine);
     attempts += tries;
     std::vector<std::string> fields = {letter, name, "lekce", std::to_string(lesson), StoredNumber(block.speedLine, form),
                  StoredNumber(block.errorLine, form), StoredNumber(block.variationLine, form),
-                 std::to_string(tries), std::to_string(course_data::LessonPoints(block))};
+                 std::to_string(tries), std::to_string(rules::LessonPoints(block))};
     fields.insert(fields.end(), noWeakness.begin(), noWeakness.end());
     rows += Row(fields, form);
   }
   std::vector<std::string> total = {letter, name, "celkem", std::to_string(lessons), "", "", "", std::to_string(attempts),
-               std::to_string(course_data::PointsOfLessons(lines, lessons))};
+               std::to_string(rules::PointsOfLessons(lines, lessons))};
   for (size_t i = 0; i < static_cast<size_t>(kWeakestShown); ++i) {
     const bool known = history != nullptr && i < history->weakest.size();
     const course_data::CharWeakness* w = known ? &history->weakest[i] : nullptr;

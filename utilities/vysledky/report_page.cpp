@@ -311,7 +311,7 @@ std::string StablesSection(const Report& r) {
   s += "<table class=\"sortable stables-list\">" +
        Head({"Pořadí", "Název stáje", "Borců", "Lekcí v průměru", "Bodů na lekci"}) + "<tbody>\n";
   for (size_t i = 0; i < r.stables.stables.size(); ++i) {
-    const course_data::StableStanding& st = r.stables.stables[i];
+    const rules::StableStanding& st = r.stables.stables[i];
     const std::string name = platform::ToUtf8(st.name);
     s += "<tr>" + Cell(std::to_string(i + 1) + ".", std::to_string(i + 1), true) + Cell(name, name, false) +
          Cell(std::to_string(st.typists), std::to_string(st.typists), true) +

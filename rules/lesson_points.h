@@ -1,22 +1,16 @@
 // The points of one passed lesson, from its block in a typist record, and
-// the readings of records that the rankings, the stables comparison, the
-// best typist at start-up, the hall of fame and the class results
+// the sums of them that the rankings, the stables comparison, the best
+// typist at start-up, the hall of fame and the class results
 // (utilities/vysledky) build on. Pure computation: nothing here draws.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
-namespace course_data {
+#include "course_data/record_lines.h"
 
-// The four lines of a lesson block: attempts ("#III"), errors ("%0.85"),
-// speed (">163") and variation ("=0.38"). A line past the end of the
-// record is empty.
-struct LessonBlock {
-  std::string_view attemptLine, errorLine, speedLine, variationLine;
-};
+namespace rules {
 
 // What the points are made of, each read from a fixed slice of its line;
 // a slice that is not a number gives 0.
@@ -29,7 +23,7 @@ struct LessonValues {
 
 // lineLimit is the length up to which the reader holds a line (it caps the
 // attempts that the attempt line can show).
-LessonValues ReadLessonValues(const LessonBlock& block, size_t lineLimit = 255);
+LessonValues ReadLessonValues(const course_data::LessonBlock& block, size_t lineLimit = 255);
 
 enum class HalfRounding { kToEven, kAwayFromZero };
 
@@ -37,25 +31,7 @@ enum class HalfRounding { kToEven, kAwayFromZero };
 // without any mark counts as one attempt rather than dividing by zero;
 // results beyond the 32-bit range are held at its ends.
 int64_t LessonPoints(const LessonValues& values, HalfRounding rounding = HalfRounding::kToEven);
-int64_t LessonPoints(const LessonBlock& block, HalfRounding rounding = HalfRounding::kToEven);
-
-// The block whose attempt line is lines[first] (0-based).
-LessonBlock BlockAt(const std::vector<std::string>& lines, size_t first);
-
-// The index of the first lesson block's line in record lines.
-inline constexpr size_t kFirstBlockLine = 3;
-
-// The typist's name from the record's lines (TypistNameOf),
-// with trailing blanks removed when trim is set.
-std::string RecordName(const std::vector<std::string>& lines, bool trim);
-
-// Whether the start line is a bonus line ("ADV"), and its bonus points.
-bool HasBonusStart(const std::vector<std::string>& lines);
-int64_t StartBonus(const std::vector<std::string>& lines);
-
-// The lessons a record has passed as the ranking counts them from its line
-// count: complete blocks, whether or not an open attempt line follows.
-int CompletedLessons(const std::vector<std::string>& lines);
+int64_t LessonPoints(const course_data::LessonBlock& block, HalfRounding rounding = HalfRounding::kToEven);
 
 // The points of the record's first `lessons` blocks (those it has), as the
 // ranking after a lesson sums them.
@@ -65,4 +41,4 @@ int64_t PointsOfLessons(const std::vector<std::string>& lines, int lessons);
 // four lines at a time to the end, with each speed held to 0..9999.
 int64_t TypistTotal(const std::vector<std::string>& lines);
 
-}  // namespace course_data
+}  // namespace rules

@@ -10,7 +10,7 @@
 
 #include "course_data/exercise_progress.h"
 
-namespace course_data {
+namespace rules {
 
 inline constexpr int kMaxStables = 20;
 
@@ -36,6 +36,6 @@ struct StablesComparison {
 // neither the stable nor the current directory has one. dataDirFull is the
 // full path of the typist's own data directory; progress shows the build of
 // an index. The current directory is the same afterwards.
-StablesComparison CompareStables(ExerciseProgress& progress, std::string_view dataDirFull);
+StablesComparison CompareStables(course_data::ExerciseProgress& progress, std::string_view dataDirFull);
 
-}  // namespace course_data
+}  // namespace rules

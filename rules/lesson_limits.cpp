@@ -1,11 +1,14 @@
-#include "course_data/lesson_limits.h"
+#include "rules/lesson_limits.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/pascal_format.h"
 
-namespace course_data {
+namespace rules {
+
+using course_data::Configuration;
+using course_data::LessonLimitValues;
 
 LessonLimitValues LessonLimits(int lessonNo, int lessonCount, const Configuration& config) {
   const double l = lessonNo;
@@ -31,4 +34,4 @@ LessonLimitValues LessonLimits(int lessonNo, int lessonCount, const Configuratio
   return limits;
 }
 
-}  // namespace course_data
+}  // namespace rules

@@ -1,17 +1,17 @@
 // The limits of one lesson: they move in a straight line from the
 // configuration's start values at the first lesson of the course to its
-// end values at the last. The verdict judges by them, the record's writer
-// applies them, and the class report draws them; pure computation.
+// end values at the last. The verdict and the attempt driver judge by
+// them, and the class report draws them; pure computation.
 #pragma once
 
 #include "course_data/attempt_stats.h"
 #include "course_data/configuration.h"
 
-namespace course_data {
+namespace rules {
 
 // The limits of lesson lessonNo of a course of lessonCount lessons. The
 // start and end values may rise or fall; the minimum speed is rounded
 // (halves to even) and held within 16 signed bits.
-LessonLimitValues LessonLimits(int lessonNo, int lessonCount, const Configuration& config);
+course_data::LessonLimitValues LessonLimits(int lessonNo, int lessonCount, const course_data::Configuration& config);
 
-}  // namespace course_data
+}  // namespace rules

@@ -9,7 +9,7 @@
 
 #include "platform/platform.h"
 
-namespace course_data {
+namespace rules {
 
 inline constexpr uint16_t kNoEstimate = 0;      // nothing to go by
 inline constexpr uint16_t kCourseDone = 13;     // done, or nearly done
@@ -31,4 +31,4 @@ CompletionEstimate EstimateCompletion(std::string_view startDate, const std::vec
 // "květen 2027", "vůbec netuším" or "je to na háku".
 std::string EstimateText(uint16_t month, uint16_t year);
 
-}  // namespace course_data
+}  // namespace rules

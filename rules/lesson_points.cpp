@@ -1,4 +1,4 @@
-#include "course_data/lesson_points.h"
+#include "rules/lesson_points.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,12 @@
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
 
-namespace course_data {
+namespace rules {
 namespace {
+
+using course_data::BlockAt;
+using course_data::kFirstBlockLine;
+using course_data::LessonBlock;
 
 // Copy(line, from, count) as Pascal takes a slice (from is 1-based).
 std::string_view Slice(std::string_view line, size_t from, size_t count) {
@@ -34,8 +38,7 @@ LessonValues ReadLessonValues(const LessonBlock& block, size_t lineLimit) {
   // The speed is a 16-bit integer; a three-character slice always fits.
   v.spd = IntegerOrZero(Slice(block.speedLine, 2, 3));
   v.var = RealOrZero(Slice(block.variationLine, 2, 3));
-  const size_t held = std::min(block.attemptLine.size(), lineLimit);
-  v.attempts = held > 0 ? static_cast<int>(held - 1) : 0;
+  v.attempts = course_data::AttemptMarks(block.attemptLine, lineLimit);
   return v;
 }
 
@@ -53,34 +56,10 @@ int64_t LessonPoints(const LessonBlock& block, HalfRounding rounding) {
   return LessonPoints(ReadLessonValues(block), rounding);
 }
 
-LessonBlock BlockAt(const std::vector<std::string>& lines, size_t first) {
-  auto line = [&](size_t i) -> std::string_view { return i < lines.size() ? std::string_view(lines[i]) : ""; };
-  return {line(first), line(first + 1), line(first + 2), line(first + 3)};
-}
-
-std::string RecordName(const std::vector<std::string>& lines, bool trim) {
-  std::string name = lines.empty() ? std::string() : TypistNameOf(lines[0]);
-  if (trim) name.erase(name.find_last_not_of(' ') + 1);
-  return name;
-}
-
-bool HasBonusStart(const std::vector<std::string>& lines) {
-  return lines.size() > 2 && IsBonusLine(lines[2]);
-}
-
-int64_t StartBonus(const std::vector<std::string>& lines) {
-  return HasBonusStart(lines) ? BonusPoints(lines[2]) : 0;
-}
-
-int CompletedLessons(const std::vector<std::string>& lines) {
-  const int64_t n = static_cast<int64_t>(lines.size());
-  return static_cast<int>(std::max<int64_t>((n + 1) / kBlockLineCount - 1, 0));
-}
-
 int64_t PointsOfLessons(const std::vector<std::string>& lines, int lessons) {
   int64_t points = 0;
   size_t first = kFirstBlockLine;
-  for (int block = 0; block < lessons && first < lines.size(); ++block, first += kBlockLineCount)
+  for (int block = 0; block < lessons && first < lines.size(); ++block, first += course_data::kBlockLineCount)
     points += LessonPoints(BlockAt(lines, first));
   return points;
 }
@@ -95,4 +74,4 @@ int64_t TypistTotal(const std::vector<std::string>& lines) {
   return total;
 }
 
-}  // namespace course_data
+}  // namespace rules

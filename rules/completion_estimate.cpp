@@ -1,4 +1,4 @@
-#include "course_data/completion_estimate.h"
+#include "rules/completion_estimate.h"
 
 #include <array>
 
@@ -6,7 +6,7 @@
 #include "platform/pascal_format.h"
 #include "platform/pascal_val.h"
 
-namespace course_data {
+namespace rules {
 namespace {
 
 constexpr uint8_t kPlusMinus = 246;
@@ -112,4 +112,4 @@ std::string EstimateText(uint16_t month, uint16_t year) {
   return platform::Cp("vůbec netuším");
 }
 
-}  // namespace course_data
+}  // namespace rules

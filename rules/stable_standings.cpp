@@ -1,10 +1,9 @@
-#include "course_data/stable_standings.h"
+#include "rules/stable_standings.h"
 
 #include <algorithm>
 
 #include "course_data/course_fault.h"
 #include "course_data/exercises.h"
-#include "course_data/lesson_points.h"
 #include "course_data/stables.h"
 #include "course_data/typist_record.h"
 #include "platform/dos_directory.h"
@@ -12,8 +11,9 @@
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "platform/retry.h"
+#include "rules/lesson_points.h"
 
-namespace course_data {
+namespace rules {
 namespace {
 
 using platform::dos::TextFile;
@@ -44,15 +44,15 @@ int64_t IndexLessonCount(std::string_view path) {
 // The stable's lesson count: its own index, else the start directory's
 // (startCount), else an index built here for it. The course of the
 // program keeps its own values: the build fills a library of its own.
-int64_t StableLessonCount(ExerciseProgress& progress, int64_t startCount) {
+int64_t StableLessonCount(course_data::ExerciseProgress& progress, int64_t startCount) {
   if (const int64_t own = IndexLessonCount(kIndexName); own >= 0) return own;
   if (startCount >= 0) return startCount;
-  ExerciseLibrary library;
+  course_data::ExerciseLibrary library;
   // A load that met another workstation's build has shown the collision.
   platform::RetryAtOnce(
       platform::kTryUntilDone,
       [&] {
-        LoadExerciseIndex(progress, library, ".\\");
+        course_data::LoadExerciseIndex(progress, library, ".\\");
         return library.retryFlag;
       },
       platform::AskedAgain);
@@ -72,22 +72,22 @@ std::string OwnStableName(std::string name) {
 StableStanding ScoreStable(int64_t lessonCount) {
   StableStanding stable;
   int64_t sum = 0, lessons = 0;
-  for (char slot = kFirstSlot; slot <= kLastSlot; ++slot) {
+  for (char slot = course_data::kFirstSlot; slot <= course_data::kLastSlot; ++slot) {
     std::vector<std::string> lines;
     try {
-      lines = ReadRecordLines(RecordFileName(slot));
+      lines = course_data::ReadRecordLines(course_data::RecordFileName(slot));
     } catch (const platform::RunError&) {
       continue;  // no such typist, or a record that cannot be read
     }
     ++stable.typists;
-    if (HasBonusStart(lines)) {
+    if (course_data::HasBonusStart(lines)) {
       // Such a typist counts as having passed the whole course.
-      sum += StartBonus(lines);
+      sum += course_data::StartBonus(lines);
       lessons += lessonCount;
     }
-    for (size_t i = kFirstBlockLine; i + 1 < lines.size(); i += 4) {
+    for (size_t i = course_data::kFirstBlockLine; i + 1 < lines.size(); i += 4) {
       ++lessons;
-      sum += LessonPoints(BlockAt(lines, i));
+      sum += LessonPoints(course_data::BlockAt(lines, i));
     }
   }
   stable.pointsPerLesson =
@@ -101,12 +101,12 @@ StableStanding ScoreStable(int64_t lessonCount) {
 
 }  // namespace
 
-StablesComparison CompareStables(ExerciseProgress& progress, std::string_view dataDirFull) {
+StablesComparison CompareStables(course_data::ExerciseProgress& progress, std::string_view dataDirFull) {
   const std::vector<std::string> lines =
-      ReadStablesLines(kStablesFileName, kStableLineLength);
+      course_data::ReadStablesLines(course_data::kStablesFileName, kStableLineLength);
   const int64_t startCount = IndexLessonCount(kIndexName);
   StablesComparison result;
-  StableVisit visit;
+  course_data::StableVisit visit;
   for (const std::string& line : lines) {
     if (static_cast<int>(result.stables.size()) >= kMaxStables) break;
     if (!visit.Enter(line)) {
@@ -116,7 +116,7 @@ StablesComparison CompareStables(ExerciseProgress& progress, std::string_view da
     int64_t lessonCount = 0;
     try {
       lessonCount = StableLessonCount(progress, startCount);
-    } catch (const CourseFault&) {
+    } catch (const course_data::CourseFault&) {
       // A class set up without its course yet is no reason to end the program.
       result.unreadable.push_back(line);
       continue;
@@ -125,7 +125,7 @@ StablesComparison CompareStables(ExerciseProgress& progress, std::string_view da
       continue;
     }
     StableStanding stable = ScoreStable(lessonCount);
-    stable.name = StableName(line);
+    stable.name = course_data::StableName(line);
     if (platform::dos::GetDir() == dataDirFull) {
       stable.own = true;
       stable.name = OwnStableName(stable.name);
@@ -140,4 +140,4 @@ StablesComparison CompareStables(ExerciseProgress& progress, std::string_view da
   return result;
 }
 
-}  // namespace course_data
+}  // namespace rules
