@@ -82,8 +82,8 @@ void ShowWeakSpotsSkipped(Platform& p, const std::string& path, int code, bool r
 // in the leftovers, to be recorded by the next attempt at the lesson. The
 // leftovers go once the result is in.
 course_data::AppendOutcome RecordResult(AttemptState& s, const AttemptEnv& env) {
-  const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
-  const course_data::RecordOwner owner{s.loginName, s.loginStartDate, s.lesson.lessonNo - 1,
+  const std::string recordPath = s.typist.dataDir + course_data::RecordFileName(s.typist.typistLetter);
+  const course_data::RecordOwner owner{s.typist.loginName, s.typist.loginStartDate, s.lesson.lessonNo - 1,
                                        env.exercises.lessonCount};
   const bool passed = rules::IsPassed(s.measures, s.limits);
   course_data::AppendOutcome outcome;
@@ -104,7 +104,7 @@ course_data::AppendOutcome RecordResult(AttemptState& s, const AttemptEnv& env) 
   return outcome;
 }
 
-std::string HistoryPath(const AttemptState& s) { return s.dataDir + course_data::HistoryFileName(s.typistLetter); }
+std::string HistoryPath(const AttemptState& s) { return s.typist.dataDir + course_data::HistoryFileName(s.typist.typistLetter); }
 
 // Adds the attempt to the typist's history under the record's lock,
 // waiting out a classmate who holds the record; a history that cannot
@@ -118,8 +118,8 @@ void WriteHistory(AttemptState& s, const AttemptEnv& env) {
                                             s.lessonKind == 'T' ? 0 : s.lesson.lessonNo};
   const course_data::HistoryEntry entry =
       course_data::HistoryEntryOf(figures, today.year, today.month, today.day, now.hour, now.minute);
-  const course_data::RecordOwner owner{s.loginName, s.loginStartDate, 0, env.exercises.lessonCount};
-  const std::string recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  const course_data::RecordOwner owner{s.typist.loginName, s.typist.loginStartDate, 0, env.exercises.lessonCount};
+  const std::string recordPath = s.typist.dataDir + course_data::RecordFileName(s.typist.typistLetter);
   const course_data::HistoryWrite written = kit::RetryAfterCollisions(
       p, [&] { return course_data::TryAppendHistory(recordPath, HistoryPath(s), owner, entry); },
       [](const course_data::HistoryWrite& w) { return w.outcome == course_data::HistoryOutcome::kHeldElsewhere; });
@@ -230,7 +230,7 @@ void PrepareAttempt(AttemptState& s, const AttemptEnv& env) {
     const std::string trimmed(platform::Trimmed(line));
     env.lessonLines.SetLine(n, trimmed);
     for (char ch : trimmed) c.textKeystrokes += KeystrokesOf(env.keyboard.charTable, static_cast<uint8_t>(ch));
-    if (s.joinLines) c.textKeystrokes += 1;
+    if (env.configuration.joinLines) c.textKeystrokes += 1;
   }
 
   for (int k = 1; k <= 5; ++k) {
@@ -258,28 +258,29 @@ evaluation::ResultsInput ResultsInputOf(const AttemptState& s, const AttemptEnv&
   results.limits = s.limits;
   results.lessonNo = s.lesson.lessonNo;
   results.lessonKind = s.lessonKind;
-  results.storedRecommendation = s.recommendedLesson;
-  results.recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  results.storedRecommendation = s.typist.recommendedLesson;
+  results.recordPath = s.typist.dataDir + course_data::RecordFileName(s.typist.typistLetter);
   return results;
 }
 
 evaluation::VerdictInput VerdictInputOf(const AttemptState& s, const AttemptEnv& env) {
   evaluation::VerdictInput verdict;
-  verdict.typistName = s.typistName;
-  verdict.estimateMonth = s.estimateMonth;
-  verdict.estimateYear = s.estimateYear;
+  verdict.typistName = s.typist.typistName;
+  verdict.estimateMonth = s.typist.estimateMonth;
+  verdict.estimateYear = s.typist.estimateYear;
   verdict.lessonNo = s.lesson.lessonNo;
   verdict.lessonCount = env.exercises.lessonCount;
   verdict.lessonTitle = s.lesson.lessonTitle;
   verdict.measures = s.measures;
   verdict.limits = s.limits;
   verdict.attemptAborted = s.counters.attemptAborted;
-  verdict.recordPath = s.dataDir + course_data::RecordFileName(s.typistLetter);
+  verdict.recordPath = s.typist.dataDir + course_data::RecordFileName(s.typist.typistLetter);
   return verdict;
 }
 
 void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens) {
   Platform& p = env.platform;
+  s.recordLost = false;
   course_data::LoadLessonText(env.progress, env.exercises, s.lessonKind, s.lesson, env.lessonLines, OwnFilesOf(s, env));
   s.lesson.lessonTitle =
       course_data::LoadLessonTitle(env.exercises, s.lessonKind, s.lesson.lessonNo, OwnFilesOf(s, env));
@@ -325,12 +326,12 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
   // A refused result leaves the record as it is: no recommendation either.
   results.openedAfterAttempt = !refused;
   evaluation::ShowResults(p, results, screens.results);
-  if (screens.results.recommendationStored) s.recommendedLesson = screens.results.weakestLesson;
+  if (screens.results.recommendationStored) s.typist.recommendedLesson = screens.results.weakestLesson;
   p.video.blink = true;
   if (refused) {
     // Verdict, ranking and hall of fame would stand on a record that is
     // not this attempt's.
-    s.analysisAvailable = !s.recordLost;
+    if (!s.recordLost) s.typist.analysisAvailable = true;
     return;
   }
 
@@ -346,10 +347,10 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
 
   const evaluation::VerdictInput verdict = VerdictInputOf(s, env);
   char kind = s.lessonKind;
-  evaluation::ShowAttemptVerdict(p, verdict, kind, screens.verdict, s.dataDir, s.typistLetter);
-  evaluation::ShowHallOfFame(p, s.dataDir, s.typistLetter, s.lessonKind, screens.retryFlag);
+  evaluation::ShowAttemptVerdict(p, verdict, kind, screens.verdict, s.typist.dataDir, s.typist.typistLetter);
+  evaluation::ShowHallOfFame(p, s.typist.dataDir, s.typist.typistLetter, s.lessonKind, screens.retryFlag);
 
-  s.analysisAvailable = true;
+  s.typist.analysisAvailable = true;
 }
 
 }  // namespace attempt

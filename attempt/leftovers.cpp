@@ -62,7 +62,7 @@ bool InRange(int64_t v, int64_t low, int64_t high) { return v >= low && v <= hig
 }  // namespace
 
 std::string LeftoversFileName(const AttemptState& s) {
-  return s.dataDir + course_data::LeftoversFileName(s.typistLetter);
+  return s.typist.dataDir + course_data::LeftoversFileName(s.typist.typistLetter);
 }
 
 void WriteLeftovers(const AttemptState& s) {

@@ -57,7 +57,9 @@ LineEvent& LineEvents::Add(LineEvent::Kind kind, int pos, uint8_t ch, uint8_t ke
   return e;
 }
 
-LineTyping::LineTyping(AttemptState& s, const course_data::CharTable& table) : s_(s), table_(table) {}
+LineTyping::LineTyping(AttemptState& s, const course_data::CharTable& table,
+                       const course_data::Configuration& options)
+    : s_(s), table_(table), options_(options) {}
 
 uint8_t LineTyping::Char() const {
   return pos_ <= static_cast<int>(text_.size()) ? static_cast<uint8_t>(text_[static_cast<size_t>(pos_ - 1)]) : 0;
@@ -81,7 +83,7 @@ const LineEvents& LineTyping::Start(std::string_view text, Millis now) {
   s_.counters.attemptAborted = false;
   recentTimes_.fill(static_cast<int32_t>(platform::RoundHalfEven(60000.0 / MinSpeed(s_))));
   text_.assign(text);
-  if (s_.joinLines && !text_.empty() && text_.back() != ' ' &&
+  if (options_.joinLines && !text_.empty() && text_.back() != ' ' &&
       text_.size() < static_cast<size_t>(course_data::LessonLines::kMaxLineLength))
     text_ += ' ';
   pos_ = 1;
@@ -103,7 +105,7 @@ void LineTyping::Present(Millis now) {
 }
 
 void LineTyping::AskForBackspace() {
-  if (s_.soundOn) Add(Kind::kErrorSound);
+  if (options_.soundOn) Add(Kind::kErrorSound);
   Add(Kind::kAwaitBackspace);
   phase_ = Phase::kBackspace;
 }

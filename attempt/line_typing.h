@@ -12,6 +12,7 @@
 
 #include "attempt/attempt_state.h"
 #include "course_data/char_table.h"
+#include "course_data/configuration.h"
 
 namespace attempt {
 
@@ -91,10 +92,11 @@ enum class KeyWait : uint8_t {
   kNone,   // the line is over (typed, aborted or quit)
 };
 
-// One line of the attempt in s, from its start to its last character.
+// One line of the attempt in s, from its start to its last character,
+// with the sound and the joined lines as the configuration sets them.
 class LineTyping {
  public:
-  LineTyping(AttemptState& s, const course_data::CharTable& table);
+  LineTyping(AttemptState& s, const course_data::CharTable& table, const course_data::Configuration& options);
 
   // Starts the lesson line text at time now: the line's counters and
   // recent times reset; with joined lines a space is appended.
@@ -118,6 +120,7 @@ class LineTyping {
 
   AttemptState& s_;
   const course_data::CharTable& table_;
+  const course_data::Configuration& options_;
   std::string text_;
   int pos_ = 1;
   Phase phase_ = Phase::kOver;

@@ -61,7 +61,7 @@ void RecordWeakSpot(AttemptState& s, std::string_view line, int p) {
 }
 
 std::string WeakSpotFileName(const AttemptState& s) {
-  return s.dataDir + course_data::WeakSpotFileName(s.typistLetter);
+  return s.typist.dataDir + course_data::WeakSpotFileName(s.typist.typistLetter);
 }
 
 namespace {

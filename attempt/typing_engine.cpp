@@ -31,9 +31,10 @@ void Silence(AttemptState& s, Platform& p) {
 
 // The first key at a position: keys typed ahead are used in order; while
 // none is there the wait blocks until a key or the metronome's next edge.
-uint8_t AwaitFirstKey(AttemptState& s, Platform& p) {
+uint8_t AwaitFirstKey(AttemptState& s, const AttemptEnv& env) {
+  Platform& p = env.platform;
   for (;;) {
-    while (!p.WaitForKey(Metronome(s, p))) {
+    while (!p.WaitForKey(Metronome(s, env))) {
     }
     const uint8_t key = p.ReadKey();
     if (key == kNoKey) continue;
@@ -63,7 +64,7 @@ void Draw(const AttemptState& s, const AttemptEnv& env, const LineTyping& line, 
   const course_data::AttemptCounters& c = s.counters;
   switch (e.kind) {
     case LineEvent::Kind::kModelLine:
-      ShowModelLine(p, line.Text(), !s.joinLines);
+      ShowModelLine(p, line.Text(), !env.configuration.joinLines);
       p.screen.TextColor(DGR);
       p.screen.GotoXY(6, 5);
       break;
@@ -137,7 +138,7 @@ bool AwaitLineEnd(AttemptState& s, const AttemptEnv& env, int lineLength) {
   kit::ParkCursor(p);
   p.DropKeys();
   for (;;) {
-    const LineEndKey key = AtLineEnd(p.ReadKey(), s.hybridLineEnd);
+    const LineEndKey key = AtLineEnd(p.ReadKey(), env.configuration.hybridLineEnd);
     if (key == LineEndKey::kNextLine) break;
     if (key == LineEndKey::kAbort) {
       s.counters.attemptAborted = true;
@@ -161,11 +162,12 @@ void ShowErrorsLeft(const AttemptState& s, Platform& p) {
   attempt::ShowErrorsLeft(p, s.allowedErrors, s.counters.attemptErrors);
 }
 
-int Metronome(AttemptState& s, Platform& p) {
+int Metronome(AttemptState& s, const AttemptEnv& env) {
+  Platform& p = env.platform;
   const int64_t period =
       std::max<int64_t>(1, platform::RoundHalfEven(60000.0 / (MinSpeed(s) * 1.03)));
   const int64_t phase = ((ReadClock(p) % period) + period) % period;
-  const bool active = s.soundOn && s.paceSpeed <= 200;
+  const bool active = env.configuration.soundOn && s.paceSpeed <= 200;
   const bool tick = active && phase > 15 && phase < 75;
   if (tick && !s.metronomeSounding) {
     p.Sound(75);
@@ -181,10 +183,10 @@ int Metronome(AttemptState& s, Platform& p) {
 
 void TypeLine(AttemptState& s, const AttemptEnv& env) {
   Platform& p = env.platform;
-  LineTyping line(s, env.keyboard.charTable);
+  LineTyping line(s, env.keyboard.charTable, env.configuration);
   DrawAll(s, env, line, line.Start(env.lessonLines.Line(s.currentLine), ReadClock(p)));
   for (KeyWait wait; (wait = line.Awaiting()) != KeyWait::kNone;) {
-    const uint8_t key = wait == KeyWait::kAhead ? AwaitFirstKey(s, p) : FreshKey(p);
+    const uint8_t key = wait == KeyWait::kAhead ? AwaitFirstKey(s, env) : FreshKey(p);
     DrawAll(s, env, line, line.Step(key, ReadClock(p)));
   }
 }
@@ -196,7 +198,7 @@ void TypeLesson(AttemptState& s, const AttemptEnv& env) {
   s.lesson.lessonTitle =
       course_data::LoadLessonTitle(env.exercises, s.lessonKind, s.lesson.lessonNo, OwnFilesOf(s, env));
 
-  ShowTypist(p, s.typistName);
+  ShowTypist(p, s.typist.typistName);
   ShowLessonTitle(p, s.lesson.lessonTitle);
   ShowErrorLimit(p, s.limits.maxErrorPct);
   ShowSpeedLimit(p, s.limits.minSpeed);
@@ -220,7 +222,7 @@ void TypeLesson(AttemptState& s, const AttemptEnv& env) {
       if (!timeUsedUp) s.paceSpeed = PaceSpeed(s);
       ShowPaceField(s, p, timeUsedUp);
       if (s.counters.attemptAborted) return;
-      if (!s.joinLines && !AwaitLineEnd(s, env, static_cast<int>(env.lessonLines.Line(line).size()))) return;
+      if (!env.configuration.joinLines && !AwaitLineEnd(s, env, static_cast<int>(env.lessonLines.Line(line).size()))) return;
     }
   } catch (const platform::ProgramExit& e) {
     // The terminal went away (or the program was told to stop) while the

@@ -23,7 +23,7 @@ void TypeLine(AttemptState& s, const AttemptEnv& env);
 // period of 60000 / (minSpeed x 1.03) ms, while the sound is on and the
 // pace is at most 200. Returns the ms until the next tick starts or ends,
 // -1 when no tick is due (the wait for a key may then block for good).
-int Metronome(AttemptState& s, platform::Platform& p);
+int Metronome(AttemptState& s, const AttemptEnv& env);
 
 // The errors-left gauge for the attempt's allowance.
 void ShowErrorsLeft(const AttemptState& s, platform::Platform& p);

@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EnterScratchDirectory();
   fuzz::WriteFile("Pisar_A$.VX2", fuzz::AsBytes(data, size));
   fuzz::Read([] {
-    attempt::AttemptState s;
+    attempt::TypistSession typist;
+    attempt::AttemptState s{typist};
     attempt::ReadLeftovers(s);
     if (s.firstLine < 1 || s.firstLine > 255) __builtin_trap();
   });

@@ -33,7 +33,8 @@ own_texts::OwnTexts& OwnTextsOf(Tutor& t) {
 // What an attempt, and the menu's analyses of it, read from the course.
 attempt::AttemptEnv AttemptEnvOf(Tutor& t, course_data::ExerciseProgress& progress) {
   return {t.platform,  t.colours,           t.keyboard,      course_data::LessonLines(t.lessonLines.get()),
-          t.exercises, t.configuration.textDir, t.configuration, progress};
+          t.exercises, t.configuration.textDir, t.configuration, progress,
+          t.ownTexts.chosen.ownTextPath};
 }
 
 }  // namespace
@@ -100,21 +101,9 @@ void InstallSubsystems(Tutor& t) {
 
   steps.runAttempt = [](Tutor& tutor) {
     attempt::AttemptState& a = tutor.attempt;
+    // What to type: the menu's command and the lesson it set up.
     a.lessonKind = tutor.lessonKind;
     a.lesson = tutor.lesson;
-    a.ownTextPath = tutor.ownTexts.chosen.ownTextPath;
-    a.typistLetter = tutor.typistLetter;
-    a.typistName = tutor.typistName;
-    a.loginName = tutor.loginName;
-    a.loginStartDate = tutor.loginStartDate;
-    a.recordLost = false;
-    a.dataDir = tutor.dataDir;
-    a.estimateMonth = tutor.estimateMonth;
-    a.estimateYear = tutor.estimateYear;
-    a.recommendedLesson = tutor.recommendedLesson;
-    a.soundOn = tutor.configuration.soundOn;
-    a.joinLines = tutor.configuration.joinLines;
-    a.hybridLineEnd = tutor.configuration.hybridLineEnd;
     ExerciseProgressScreen progress(tutor.platform);
     const attempt::AttemptEnv env = AttemptEnvOf(tutor, progress);
     try {
@@ -122,9 +111,6 @@ void InstallSubsystems(Tutor& t) {
     } catch (const course_data::CourseFault& fault) {
       kit::Terminate(tutor.platform, fault.Message(), kit::kFatalExitCode);
     }
-    tutor.lesson = a.lesson;
-    tutor.recommendedLesson = a.recommendedLesson;
-    if (a.analysisAvailable) tutor.analysisAvailable = true;
     // The slot is somebody else's now (or nobody's): log in again.
     if (a.recordLost) tutor.backToLogin = true;
   };

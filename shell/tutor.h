@@ -59,14 +59,16 @@ struct TutorSteps {
   Step deleteTypist;      // 'R': sets commandDone
 };
 
-struct Tutor {
+// The typist logged in (data directory, slot, names, estimate,
+// recommendation, whether the last attempt can be analysed) is the
+// session the attempts read and write in place.
+struct Tutor : attempt::TypistSession {
   explicit Tutor(platform::Platform& p) : platform(p) {}
 
   platform::Platform& platform;
   TutorSteps steps;
 
-  // Paths (CP852 DOS paths).
-  std::string dataDir = ".\\";  // relative, always ends in "\"
+  // Paths (CP852 DOS paths) besides dataDir.
   std::string startDir;
   std::string dataDirFull;
   bool skipHardwareTest = false;
@@ -79,20 +81,8 @@ struct Tutor {
   // out-of-memory path.
   size_t maxAvail = std::numeric_limits<size_t>::max();
 
-  // The typist logged in: the slot letter (a capital), the record's name
-  // line and start date as read at login, and the course-end estimate
-  // computed then (month 1-12; 0 none possible; 13 done or nearly done).
-  char typistLetter = 'A';
-  std::string typistName;
+  // The record's start date as last read.
   std::string startDate;
-  // The name line and start date as the login read them: the menu reads
-  // the record again before every command, these stay whose the results are.
-  std::string loginName;
-  std::string loginStartDate;
-  uint16_t estimateMonth = 0;
-  uint16_t estimateYear = 0;  // modulo 100
-  // The record's recommended lesson as the menu last showed it (0: none).
-  int recommendedLesson = 0;
   // The lesson being typed; between commands lesson.lessonNo is the number
   // of lessons the typist has passed.
   course_data::LessonState lesson;
@@ -102,13 +92,12 @@ struct Tutor {
 
   // The last typing attempt (counters, statistics, measures, limits) and
   // what its result screens keep, for the menu's analyses 'Z' and 'C'.
-  attempt::AttemptState attempt;
+  attempt::AttemptState attempt{*this};
   attempt::AttemptScreens attemptScreens;
 
   char lessonKind = 0;  // the menu's command letter, upper case
   bool commandDone = false;
   bool backToLogin = false;
-  bool analysisAvailable = false;
   bool weakSpotsAvailable = false;
   bool retryFlag = false;
 

@@ -62,7 +62,8 @@ struct Lesson {
   course_data::ExerciseLibrary library;
   course_data::Configuration configuration;
   course_data::SilentProgress progress;
-  attempt::AttemptState state;
+  attempt::TypistSession typist;
+  attempt::AttemptState state{typist};
   attempt::AttemptEnv env;
 };
 
@@ -99,7 +100,8 @@ void BM_KeystrokeHeadless(benchmark::State& st) {
 BENCHMARK(BM_KeystrokeHeadless)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeMeasuresForced(benchmark::State& st) {
-  attempt::AttemptState s;
+  attempt::TypistSession typist;
+  attempt::AttemptState s{typist};
   for (int c = 32; c < 256; ++c) s.charStats[c] = {static_cast<int16_t>(10 + c % 7), 1000 + c * 13, 0};
   s.counters = {5000, 40, 1200000, 0, 0, 0, false};
   s.forceVariation = true;
@@ -241,7 +243,7 @@ void BM_AwaitKeyWithMetronome(benchmark::State& st) {
         Lesson lesson(p, 1);
         lesson.text.SetLine(1, "a");
         lesson.state.limits.minSpeed = 60;
-        lesson.state.soundOn = true;
+        lesson.configuration.soundOn = true;
         attempt::DrawTypingScreen(p);
         attempt::TypeLesson(lesson.state, lesson.env);
         return 0;

@@ -47,8 +47,8 @@ class AttemptFixture : public TempDirTest {
     WriteRaw("Cvic_idx.VX2", index);
     library.indexPath = "Cvic_idx.VX2";
     s.lessonKind = 'T';
-    s.ownTextPath = "\\VLASTNI.TXT";
-    s.typistName = "Novak";
+    env.ownTextPath = "\\VLASTNI.TXT";
+    s.typist.typistName = "Novak";
     s.limits = {5.0, 30, 0.5};
     s.allowedErrors = 10;
     s.timeLimitS = 1000;
@@ -62,7 +62,7 @@ class AttemptFixture : public TempDirTest {
       lines.SetLine(++n, line);
       for (char ch : line)
         s.counters.textKeystrokes += std::max<int>(1, keyboard.charTable[static_cast<uint8_t>(ch)].strokes);
-      s.counters.textKeystrokes += s.joinLines && !line.empty();
+      s.counters.textKeystrokes += configuration.joinLines && !line.empty();
     }
     s.lesson.lastLine = static_cast<uint8_t>(n);
   }
@@ -82,6 +82,7 @@ class AttemptFixture : public TempDirTest {
   course_data::ExerciseLibrary library;
   course_data::Configuration configuration;
   course_data::SilentProgress progress;
-  attempt::AttemptState s;
+  attempt::TypistSession typist;
+  attempt::AttemptState s{typist};
   attempt::AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
 };

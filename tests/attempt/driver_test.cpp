@@ -27,6 +27,7 @@ namespace {
 
 using attempt::AttemptEnv;
 using attempt::AttemptState;
+using attempt::TypistSession;
 
 // Lesson 1 of the course: three lines.
 const std::vector<std::string> kLesson1 = {"ab cd", "  ef gh  ", "ij"};
@@ -45,13 +46,13 @@ class DriverTest : public TempDirTest {
     record = ReadRaw("Pisar_A.VX2");
   }
 
-  AttemptState Fresh(char kind) const {
-    AttemptState s;
+  AttemptState Fresh(char kind) {
+    AttemptState s{typist};
     s.lessonKind = kind;
-    s.typistLetter = 'A';
-    s.typistName = "Novak";
-    s.loginName = "Novak";
-    s.loginStartDate = course_data::StartLine(1, 1, 26);
+    s.typist.typistLetter = 'A';
+    s.typist.typistName = "Novak";
+    s.typist.loginName = "Novak";
+    s.typist.loginStartDate = course_data::StartLine(1, 1, 26);
     s.lesson.lessonNo = 0;  // lessons passed, as the menu counts them
     return s;
   }
@@ -59,7 +60,7 @@ class DriverTest : public TempDirTest {
   // Runs one attempt on q (the fixture's platform unless given); false
   // when the script ran out first.
   bool AttemptOn(platform::HeadlessPlatform& q, AttemptState& s) {
-    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
+    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress, ownTextPath};
     try {
       attempt::RunAttempt(s, env, screens);
     } catch (const platform::ScriptExhausted&) {
@@ -86,6 +87,8 @@ class DriverTest : public TempDirTest {
   course_data::SilentProgress progress;
   attempt::AttemptScreens screens;
   std::string record;
+  TypistSession typist;
+  std::string ownTextPath;  // 'T'
 };
 
 constexpr const char* kResultsMark = "CELK. VÝSLEDKY V % MIN. POŽADAVKŮ";
@@ -100,7 +103,7 @@ TEST_F(DriverTest, APassedNextLessonIsRecordedAndItsScreensFollowInOrder) {
   EXPECT_EQ(p.KeysLeft(), 0u);
   EXPECT_EQ(s.lesson.lessonNo, 1);
   EXPECT_FALSE(s.counters.attemptAborted);
-  EXPECT_TRUE(s.analysisAvailable);
+  EXPECT_TRUE(s.typist.analysisAvailable);
   EXPECT_EQ(course_data::ReadRecordHeader("Pisar_A.VX2", 10).lessonsPassed, 1);
 
   const int status = FirstWaitShowing("STATUS:");
@@ -194,7 +197,7 @@ TEST_F(DriverTest, EscOnTheStatusScreenDoesNothing) {
   p.Press(27);
   ASSERT_TRUE(Attempt(s));
   EXPECT_TRUE(s.counters.attemptAborted);
-  EXPECT_FALSE(s.analysisAvailable);
+  EXPECT_FALSE(s.typist.analysisAvailable);
   EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
   EXPECT_FALSE(Exists("Pisar_A$.VX2"));
   EXPECT_EQ(FirstWaitShowing(kResultsMark), -1);
@@ -264,7 +267,7 @@ TEST_F(DriverTest, TheEndOfTheSessionLeavesWhatEscLeaves) {
   } q;
   q.Press(13).Type("ab cd\ref");
   AttemptState t = Fresh('D');
-  AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
+  AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress, ownTextPath};
   EXPECT_THROW(attempt::RunAttempt(t, env, screens), platform::ProgramExit);
   EXPECT_EQ(ReadRaw("Pisar_A$.VX2"), byEsc);
   EXPECT_EQ(ReadRaw("Pisar_A.VX2"), record);
@@ -295,7 +298,7 @@ TEST_F(DriverTest, PracticeKindsRecordNothing) {
     SCOPED_TRACE(c.kind);
     AttemptState s = Fresh(c.kind);
     s.lesson.lessonNo = static_cast<uint8_t>(c.lessonNo);
-    s.ownTextPath = "VLASTNI.TXT";
+    ownTextPath = "VLASTNI.TXT";
     // An own text is in the buffer as its check left it.
     lines.SetLine(1, "ab");
     s.lesson.lastLine = 1;
@@ -336,7 +339,7 @@ TEST_F(DriverTest, CzechPluralEndings) {
     for (int n = 1; n <= c.lines; ++n)
       lines.SetLine(n, std::string(capitals ? c.keystrokesPerLine / 2 : c.keystrokesPerLine, capitals ? 'A' : 'a'));
     s.lesson.lastLine = static_cast<uint8_t>(c.lines);
-    AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+    AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress, ownTextPath};
     attempt::DrawStatusScreen(p);
     attempt::PrepareAttempt(s, env);
     EXPECT_EQ(p.TextAt(54, 6, 5), c.lineWord);
@@ -351,7 +354,7 @@ TEST_F(DriverTest, TheEstimatesEndInColumn51) {
   s.lesson.lessonNo = 1;
   for (int n = 1; n <= 120; ++n) lines.SetLine(n, std::string(60, 'a'));  // 7200 keystrokes
   s.lesson.lastLine = 120;
-  AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+  AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress, ownTextPath};
   attempt::DrawStatusScreen(p);
   attempt::PrepareAttempt(s, env);
   EXPECT_EQ(p.TextAt(46, 10, 7), ".. 103 ");  // 7200/70 = 102.9
@@ -367,7 +370,7 @@ TEST_F(DriverTest, AGenerousErrorLimitAllowsAtMost255Errors) {
   s.lesson.lessonNo = 1;
   for (int n = 1; n <= 120; ++n) lines.SetLine(n, std::string(60, 'a'));  // 10 % of 7200 is 720
   s.lesson.lastLine = 120;
-  AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress};
+  AttemptEnv env{p, colours, keyboard, lines, library, "\\", configuration, progress, ownTextPath};
   attempt::DrawStatusScreen(p);
   attempt::PrepareAttempt(s, env);
   EXPECT_EQ(s.allowedErrors, 255);
@@ -388,7 +391,7 @@ TEST_F(DriverTest, TheSurpriseNeedsAllFiveConditions) {
     RecordingPlatform q;
     AttemptState s = Fresh('T');
     s.lesson.lessonNo = 1;
-    s.ownTextPath = "DLOUHY.TXT";
+    ownTextPath = "DLOUHY.TXT";
     for (int n = 1; n <= 36; ++n) lines.SetLine(n, std::string(60, 'a'));
     s.lesson.lastLine = 36;
     // 2160 keystrokes in T ms give Round(129,600,000 / T).
@@ -404,7 +407,7 @@ TEST_F(DriverTest, TheSurpriseNeedsAllFiveConditions) {
       q.Press(c.aborted && n == 35 ? 27 : 13);
     }
     q.Press(13).Press(' ').Press(' ').Press(' ');
-    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress};
+    AttemptEnv env{q, colours, keyboard, lines, library, "\\", configuration, progress, ownTextPath};
     try {
       attempt::RunAttempt(s, env, screens);
     } catch (const platform::ScriptExhausted&) {

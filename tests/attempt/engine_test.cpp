@@ -128,11 +128,11 @@ TEST_F(EngineTest, LineEndModes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionPlatform q;
-    attempt::AttemptState st;
+    attempt::AttemptState st{typist};
     st.limits = {5.0, 30, 0.5};
     st.lessonKind = 'T';
-    st.joinLines = c.join;
-    st.hybridLineEnd = c.hybrid;
+    configuration.joinLines = c.join;
+    configuration.hybridLineEnd = c.hybrid;
     int n = 0;
     for (std::string_view line : c.text) lines.SetLine(++n, line);
     st.lesson.lastLine = static_cast<uint8_t>(n);
@@ -168,7 +168,7 @@ TEST_F(EngineTest, LongPausesAddAtMostTheirCaps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pauseMs);
     SessionPlatform q;
-    attempt::AttemptState st;
+    attempt::AttemptState st{typist};
     st.limits = {5.0, 30, 0.5};
     st.lessonKind = 'T';
     lines.SetLine(1, "ab");
@@ -232,7 +232,7 @@ TEST_F(EngineTest, PaceGauge) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.timeLimitS);
     SessionPlatform q;
-    attempt::AttemptState st;
+    attempt::AttemptState st{typist};
     st.limits = {5.0, 100, 0.5};
     st.lessonKind = 'T';
     st.timeLimitS = c.timeLimitS;
@@ -252,7 +252,7 @@ TEST_F(EngineTest, TheMetronomeTicksOncePerPeriodWithoutSpinning) {
   // minSpeed 60: a period of Round(60000 / 61.8) = 971 ms, on from 16 to
   // 74 ms into it.
   s.limits.minSpeed = 60;
-  s.soundOn = true;
+  configuration.soundOn = true;
   Lesson({"a"});
   p.Press('a', 10000).Press(13);
   const int32_t start = p.Time().TotalMs();
@@ -274,9 +274,9 @@ TEST_F(EngineTest, TheMetronomeTicksOncePerPeriodWithoutSpinning) {
 TEST_F(EngineTest, TheMetronomeIsSilentWithoutSoundOrAbove200) {
   for (const auto& [sound, minSpeed] : {std::pair{false, 60}, std::pair{true, 200}}) {
     SessionPlatform q;
-    attempt::AttemptState st;
+    attempt::AttemptState st{typist};
     st.limits = {5.0, static_cast<int16_t>(minSpeed), 0.5};
-    st.soundOn = sound;
+    configuration.soundOn = sound;
     st.lessonKind = 'T';
     lines.SetLine(1, "a");
     st.lesson.lastLine = 1;
@@ -322,7 +322,7 @@ TEST_F(EngineTest, EscAndCtrlBackspaceLeaveWhatEachLeaves) {
     std::filesystem::remove("Pisar_A$.VX2");
     std::filesystem::remove("Pisar_As.VX2");
     SessionPlatform q;
-    attempt::AttemptState st;
+    attempt::AttemptState st{typist};
     st.limits = {5.0, 30, 0.5};
     st.lessonKind = c.kind;
     st.lesson.lessonNo = 3;

@@ -9,6 +9,7 @@
 namespace {
 
 using attempt::AttemptState;
+using attempt::TypistSession;
 
 class LeftoversTest : public TempDirTest {
  protected:
@@ -22,8 +23,8 @@ class LeftoversTest : public TempDirTest {
     }
     return text;
   }
-  static AttemptState Garbage() {
-    AttemptState s;
+  AttemptState Garbage() {
+    AttemptState s{typist};
     s.firstLine = 9;
     s.counters.attemptKeystrokes = 11;
     s.counters.attemptErrors = 12;
@@ -31,6 +32,7 @@ class LeftoversTest : public TempDirTest {
     s.charStats['x'] = {1, 2, 3};
     return s;
   }
+  TypistSession typist;
   static void ExpectZero(const AttemptState& s) {
     EXPECT_EQ(s.firstLine, 1);
     EXPECT_EQ(s.counters.attemptKeystrokes, 0);
@@ -43,8 +45,8 @@ class LeftoversTest : public TempDirTest {
 };
 
 TEST_F(LeftoversTest, WrittenAndReadBack) {
-  AttemptState s;
-  s.typistLetter = 'K';
+  AttemptState s{typist};
+  s.typist.typistLetter = 'K';
   s.currentLine = 3;
   s.counters.attemptKeystrokes = 50;
   s.counters.lineKeystrokes = 7;
@@ -62,7 +64,7 @@ TEST_F(LeftoversTest, WrittenAndReadBack) {
   EXPECT_EQ(Names("."), std::vector<std::string>{"Pisar_K$.VX2"});
 
   AttemptState r = Garbage();
-  r.typistLetter = 'K';
+  r.typist.typistLetter = 'K';
   attempt::ReadLeftovers(r);
   EXPECT_FALSE(r.leftoversDiscarded);
   EXPECT_EQ(r.firstLine, 3);
@@ -116,7 +118,7 @@ TEST_F(LeftoversTest, ADamagedFileIsNotUsedAndStaysForTheNextInterruption) {
 
 TEST_F(LeftoversTest, ALineBeyondTheLessonIsTakenAsWritten) {
   WriteRaw("Pisar_A$.VX2", File("200\r\n10\r\n1\r\n5000\r\n", 3));
-  AttemptState s;
+  AttemptState s{typist};
   attempt::ReadLeftovers(s);
   EXPECT_FALSE(s.leftoversDiscarded);
   EXPECT_EQ(s.firstLine, 200);

@@ -47,10 +47,14 @@ struct Typed {
 
 class LineTypingTest : public ::testing::Test {
  protected:
-  void SetUp() override { s.limits = {5.0, 30, 0.5}; }  // slower than 2000 ms a keystroke is slow
+  attempt::AttemptState State() {
+    attempt::AttemptState s{typist};
+    s.limits = {5.0, 30, 0.5};  // slower than 2000 ms a keystroke is slow
+    return s;
+  }
 
-  Typed Type(std::string_view text, Millis start, const std::vector<Key>& keys) {
-    LineTyping line(s, table);
+  Typed Type(attempt::AttemptState& s, std::string_view text, Millis start, const std::vector<Key>& keys) {
+    LineTyping line(s, table, options);
     Typed out;
     const auto take = [&out](const LineEvents& events) {
       out.trace += (out.trace.empty() ? "" : "|") + Letters(events);
@@ -69,7 +73,8 @@ class LineTypingTest : public ::testing::Test {
   }
 
   course_data::CharTable table = course_data::BuiltInCharTable();
-  attempt::AttemptState s;
+  attempt::TypistSession typist;
+  course_data::Configuration options;
 };
 
 TEST_F(LineTypingTest, KeysAtAPosition) {
@@ -116,10 +121,9 @@ TEST_F(LineTypingTest, KeysAtAPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    s = {};
-    s.limits = {5.0, 30, 0.5};
-    s.soundOn = c.sound;
-    const Typed t = Type("xbc", 1000, c.keys);
+    attempt::AttemptState s = State();
+    options.soundOn = c.sound;
+    const Typed t = Type(s, "xbc", 1000, c.keys);
     EXPECT_EQ(t.trace, c.trace);
     EXPECT_EQ(t.awaiting, c.awaiting);
     EXPECT_EQ(s.counters.attemptErrors, c.errors);
@@ -132,7 +136,8 @@ TEST_F(LineTypingTest, KeysAtAPosition) {
 }
 
 TEST_F(LineTypingTest, TheScreenIsToldWhereAndWhat) {
-  const Typed t = Type("ab", 1000, {{'a', 1100}, {'q', 1200}, {kBs, 1300}, {'b', 1400}});
+  attempt::AttemptState s = State();
+  const Typed t = Type(s, "ab", 1000, {{'a', 1100}, {'q', 1200}, {kBs, 1300}, {'b', 1400}});
   std::vector<std::tuple<int, uint8_t, uint8_t>> seen;  // pos, ch, key
   for (const LineEvent& e : t.events) seen.emplace_back(e.pos, e.ch, e.key);
   const std::vector<std::tuple<int, uint8_t, uint8_t>> expected = {
@@ -147,7 +152,8 @@ TEST_F(LineTypingTest, TheScreenIsToldWhereAndWhat) {
                                   std::pair{std::vector<Key>{{'q', 1100}, {kCtrlBs, 1200}}, LineQuit::kByUser},
                                   std::pair{std::vector<Key>{{'q', 1100}, {kBs, 1150}, {kCtrlBs, 1200}},
                                             LineQuit::kByUser}}) {
-    const Typed q = Type("ab", 1000, keys);
+    attempt::AttemptState fresh = State();
+    const Typed q = Type(fresh, "ab", 1000, keys);
     const LineEvent* quit = Find(q, LineEvent::Kind::kQuit);
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->quit, how);
@@ -176,9 +182,8 @@ TEST_F(LineTypingTest, TimesOfCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    s = {};
-    s.limits = {5.0, 30, 0.5};
-    Type("aA", c.start, c.keys);
+    attempt::AttemptState s = State();
+    Type(s, "aA", c.start, c.keys);
     EXPECT_EQ(s.charStats['a'].timeMs, c.timeOfA);
     EXPECT_EQ(s.charStats['A'].timeMs, c.timeOfCapital);  // per keystroke: Shift is one of two
     EXPECT_EQ(s.counters.attemptTimeMs, c.attemptTimeMs);
@@ -190,8 +195,9 @@ TEST_F(LineTypingTest, TimesOfCharacters) {
 // Too slow is below minSpeed by the character's own time (30 a minute:
 // over 2000 ms a keystroke); a slow character of a word is a weak spot.
 TEST_F(LineTypingTest, SlowAndCorrectedCharacters) {
+  attempt::AttemptState s = State();
   s.counters.textKeystrokes = 10;
-  const Typed t = Type("abcd e", 0,
+  const Typed t = Type(s, "abcd e", 0,
                        {{'a', 2500}, {'b', 2600}, {'c', 5100}, {'x', 5200}, {kBs, 5300}, {'d', 7700},
                         {' ', 10200}, {'e', 12700}});
   std::vector<std::pair<uint8_t, bool>> slow;
@@ -206,9 +212,10 @@ TEST_F(LineTypingTest, SlowAndCorrectedCharacters) {
 }
 
 TEST_F(LineTypingTest, TheGaugesOfACompletion) {
+  attempt::AttemptState s = State();
   s.counters.textKeystrokes = 12;
   s.measures.speed = 77;  // of the attempt so far
-  const Typed t = Type("ab", 0, {{'a', 0}, {'b', 1000}});
+  const Typed t = Type(s, "ab", 0, {{'a', 0}, {'b', 1000}});
   std::vector<const LineEvent*> done;
   for (const LineEvent& e : t.events)
     if (e.kind == LineEvent::Kind::kCompleted) done.push_back(&e);
@@ -241,16 +248,15 @@ TEST_F(LineTypingTest, JoinedLinesEndInATypedSpace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + (c.join ? " joined" : ""));
-    s = {};
-    s.limits = {5.0, 30, 0.5};
-    s.joinLines = c.join;
-    LineTyping line(s, table);
+    attempt::AttemptState s = State();
+    options.joinLines = c.join;
+    LineTyping line(s, table, options);
     line.Start(c.text, 0);
     EXPECT_EQ(line.Text(), c.typed);
     if (c.trace.empty()) continue;
     std::vector<Key> keys;
     for (char ch : c.typed) keys.push_back({static_cast<uint8_t>(ch), 100});
-    EXPECT_EQ(Type(c.text, 0, keys).trace, c.trace);
+    EXPECT_EQ(Type(s, c.text, 0, keys).trace, c.trace);
   }
 }
 

@@ -10,6 +10,7 @@
 namespace {
 
 using attempt::AttemptState;
+using attempt::TypistSession;
 
 struct CharTimes {
   uint8_t code;
@@ -50,7 +51,8 @@ TEST(ComputeMeasures, Cases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AttemptState s;
+    TypistSession typist;
+    AttemptState s{typist};
     s.counters.attemptKeystrokes = c.keystrokes;
     s.counters.attemptErrors = c.errors;
     s.counters.attemptTimeMs = c.timeMs;
@@ -66,7 +68,8 @@ TEST(ComputeMeasures, Cases) {
 }
 
 TEST(ComputeMeasures, TheVariationWaitsForATimeDivisibleBy17UnlessForced) {
-  AttemptState s;
+  TypistSession typist;
+  AttemptState s{typist};
   s.charStats['a'] = {10, 1000, 0};
   s.charStats['b'] = {10, 3000, 0};
   s.counters.attemptKeystrokes = 20;
@@ -103,18 +106,21 @@ TEST(RecordWeakSpot, GroupsOfThreeFromTheWordPreferringTheLeft) {
       {{4, 5, 8, 10}, {"bcd", "efg", "fgh"}},  // d repeats bcd
   };
   for (const Case& c : cases) {
-    AttemptState s;
+    TypistSession typist;
+    AttemptState s{typist};
     for (int p : c.positions) attempt::RecordWeakSpot(s, "a bcd efgh", p);
     EXPECT_EQ(s.weakSpots, c.spots) << c.positions.front();
   }
-  AttemptState s;
+  TypistSession typist;
+  AttemptState s{typist};
   attempt::RecordWeakSpot(s, "ab cd", 2);
   attempt::RecordWeakSpot(s, "ab cd", 5);
   EXPECT_TRUE(s.weakSpots.empty()) << "a two-letter word";
 }
 
 TEST(RecordWeakSpot, TheListHoldsAtMost255) {
-  AttemptState s;
+  TypistSession typist;
+  AttemptState s{typist};
   for (int i = 0; i < 255; ++i) s.weakSpots.push_back("x" + std::to_string(100 + i).substr(1));
   attempt::RecordWeakSpot(s, "abc", 2);
   EXPECT_EQ(s.weakSpots.size(), 255u);
@@ -144,9 +150,10 @@ TEST_F(WeakSpotLessonTest, OneLinePerPairAndAnOddLastGroupLeftOut) {
     SCOPED_TRACE(c.spots.size());
     MakeDir("TRIDA");
     WriteRaw("TRIDA/Pisar_Cs.VX2", "earlier\r\n");
-    AttemptState s;
-    s.dataDir = ".\\trida\\";
-    s.typistLetter = 'C';
+    TypistSession typist;
+    AttemptState s{typist};
+    s.typist.dataDir = ".\\trida\\";
+    s.typist.typistLetter = 'C';
     s.weakSpots = c.spots;
     attempt::WriteWeakSpotLesson(s);
     EXPECT_EQ(ReadRaw("TRIDA/Pisar_Cs.VX2"), c.file.empty() ? "earlier\r\n" : c.file);

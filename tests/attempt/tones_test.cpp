@@ -109,7 +109,7 @@ class TonesTest : public AttemptFixture {
 };
 
 TEST_F(TonesTest, AWrongKeyPlaysSevenTenMillisecondTonesWithTheirPitches) {
-  s.soundOn = true;
+  configuration.soundOn = true;
   s.limits.minSpeed = 250;  // above 200: no metronome
   Lesson({"ab"});
   p.Press('a', 100).Press('x', 100).Press(8, 100).Press('b', 100).Press(13, 100);
@@ -142,7 +142,7 @@ TEST_F(TonesTest, AWrongKeyPlaysSevenTenMillisecondTonesWithTheirPitches) {
 }
 
 TEST_F(TonesTest, TheMetronomeClicksSeventyFiveHertzForSixtyMillisecondsOncePerBeat) {
-  s.soundOn = true;
+  configuration.soundOn = true;
   s.limits.minSpeed = 60;  // a beat every Round(60000 / 61.8) = 971 ms
   Lesson({"a"});
   p.Press('a', 5000).Press(13);

@@ -101,7 +101,8 @@ inline std::vector<Rewrite> Rewrites() {
                  }
                }});
   r.push_back({"leftovers", {{"Pisar_A$.VX2", "1\r\n0\r\n0\r\n0\r\n"}}, "Pisar_A$.VX2", [] {
-                 attempt::AttemptState s;
+                 attempt::TypistSession typist;
+                 attempt::AttemptState s{typist};
                  s.currentLine = 4;
                  s.counters.attemptKeystrokes = 90;
                  s.counters.attemptTimeMs = 30000;
@@ -109,7 +110,8 @@ inline std::vector<Rewrite> Rewrites() {
                  return Silently([&] { attempt::WriteLeftovers(s); });
                }});
   r.push_back({"weak-spot lesson", {{"Pisar_As.VX2", "fjf jfj\r\n"}}, "Pisar_As.VX2", [] {
-                 attempt::AttemptState s;
+                 attempt::TypistSession typist;
+                 attempt::AttemptState s{typist};
                  s.weakSpots = {"dkd", "kdk", "sls", "lsl"};
                  return Silently([&] { attempt::WriteWeakSpotLesson(s); });
                }});
