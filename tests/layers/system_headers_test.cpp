@@ -47,7 +47,9 @@ std::string AngleInclude(const std::string& line) {
 // The <cstdio> call on a line (comments left out) that opens a file or a
 // process; empty when none.
 std::string FileCall(const std::string& line) {
-  static const std::regex call(R"((^|[^\w.>:]|std::|[^\w]::)(fopen|freopen|fdopen|popen|pclose|tmpfile|tmpnam|fileno|rename)\s*\()");
+  // A free function or one of std:: or ::, not a member or a longer name.
+  static const std::regex call(R"((^|[^\w.>:]|std::|[^\w]::))"
+                               R"((fopen|freopen|fdopen|popen|pclose|tmpfile|tmpnam|fileno|rename)\s*\()");
   const std::string code = line.substr(0, line.find("//"));
   std::smatch m;
   return std::regex_search(code, m, call) ? m[2].str() : std::string();
