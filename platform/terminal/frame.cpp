@@ -484,6 +484,9 @@ class Composer {
     const int fg = c.attr & 15, bg = (c.attr >> 4) & bgMask_;
     const bool blink = Blinks(c);
     if (glyph == kFullBlock && !blink) return TermCell{U' ', paper[fg], paper[fg], false};
+    // Ink in its background's colour shows nothing, even where the two
+    // are drawn from different slots that need not hold the same colour.
+    if (rgb_[fg] == rgb_[bg]) return TermCell{U' ', paper[bg], paper[bg], false};
     TermColour inkColour = ink[fg];
     if (readable_) {
       std::optional<AnsiPair>& pair = pairs_[fg * 16 + bg];

@@ -168,7 +168,7 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
   Step("first frame");
   for (int step = 0; step < 400; ++step) {
     const char* what = "";
-    switch (below(12)) {
+    switch (below(13)) {
       case 0:
       case 1:
       case 2: {
@@ -223,6 +223,21 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
           screen_.Write(Cp("úhoz █"));
         }
         break;
+      case 11: {
+        what = "window scrolled";
+        screen_.Window(1 + below(20), 1 + below(10), 60 + below(21), 15 + below(11));
+        screen_.SetTextAttr(Attr(rng()));
+        screen_.GotoXY(1, 1 + below(5));
+        const int op = below(3);
+        if (op == 0) screen_.InsLine();
+        if (op == 1) screen_.DelLine();
+        if (op == 2) {
+          screen_.GotoXY(1, screen_.WindowBottom() - screen_.WindowTop() + 1);
+          screen_.WriteLn(Cp("dolů"));
+        }
+        screen_.FullWindow();
+        break;
+      }
       default: {
         what = "nothing";
         TermState copy = state_;

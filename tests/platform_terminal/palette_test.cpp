@@ -137,6 +137,25 @@ TEST(PaletteLoadInFrames, DarkInkAfterBrightEndsTheConsolesBold) {
   EXPECT_NE(bytes.find("\x1b[22;31mB"), std::string::npos) << bytes;
 }
 
+// Text in its own background's colour shows nothing on the adapter. The
+// console holds eight backgrounds; a ninth is drawn in the nearest slot,
+// and such text must stay hidden there too, not turn up in its ink's slot.
+TEST(PaletteLoadInFrames, TextInItsBackgroundsColourStaysHiddenWhereBackgroundsRunOut) {
+  TextScreen screen;
+  VideoAdapter video;
+  video.blink = false;  // bit 7: a bright background
+  for (int bg = 0; bg < 8; ++bg) screen.WriteCell(1 + bg, 1, Cell{' ', static_cast<uint8_t>(bg << 4)});
+  screen.GotoXY(10, 3);
+  screen.SetTextAttr(0xFF);  // white on white
+  screen.Write("heslo");
+  screen.WriteCell(20, 3, Cell{'x', 0xF0});  // black on white: seen
+  TermState state;
+  VTermOracle term;
+  term.Feed(RenderFrame(state, ComposeFrame(screen, video, ColourMode::Ansi16, PaletteLoad::LinuxConsole)));
+  EXPECT_EQ(term.RowText(3).substr(9, 5), "     ");
+  EXPECT_EQ(term.RowText(3).substr(19, 1), "x");
+}
+
 // A bright background on the console borrows a dark slot: one of its
 // colour, a free one, or one whose colour is only ink, which moves to a
 // bright slot. The border is a background too.
