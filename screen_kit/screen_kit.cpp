@@ -88,6 +88,13 @@ void OpenBox(platform::Platform& p, int left, int top, int right, int bottom, Fr
   DrawFrame(p, left, top, right, bottom, colours.light, colours.dark);
 }
 
+void OpenTitledBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours,
+                   std::string_view cp852Title) {
+  OpenBox(p, left, top, right, bottom, colours);
+  p.screen.TextColor(BLK);
+  p.screen.Write(cp852Title);
+}
+
 void DrawBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours,
              const std::function<void(platform::TextScreen&)>& fill) {
   DrawFrame(p, left, top, right, bottom, colours.light, colours.dark);

@@ -39,6 +39,10 @@ inline constexpr FrameColours kRaised{WHT, DGR}, kSunken{DGR, WHT};
 // DrawFrame at screen positions: the window is the full screen first and
 // the frame's interior after, for the text that follows.
 void OpenBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours);
+// OpenBox with a title from the interior's first cell, in black, which
+// stays the colour for what follows.
+void OpenTitledBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours,
+                   std::string_view cp852Title);
 // DrawFrame in the current window; fill, when given, writes in the
 // interior, and the window is the full screen after.
 void DrawBox(platform::Platform& p, int left, int top, int right, int bottom, FrameColours colours,

@@ -252,15 +252,10 @@ void DrawLoginScreen(platform::Platform& p) {
   const std::string heading = Cp(" # │    Jméno    │ Hotovo │ Lekce");
 
   kit::OpenBox(p, 2, 1, 79, 25, kit::kSunken);
-  kit::OpenBox(p, 4, 2, 77, 4, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp("  Jednotlivé identifikace jsou v rámci této kopie obsazeny následovně:"));
-  kit::OpenBox(p, 4, 5, 39, 19, kit::kRaised);
-  s.TextColor(0);
-  s.Write(heading);
-  kit::OpenBox(p, 42, 5, 77, 19, kit::kRaised);
-  s.TextColor(0);
-  s.Write(heading);
+  kit::OpenTitledBox(p, 4, 2, 77, 4, kit::kRaised,
+                     Cp("  Jednotlivé identifikace jsou v rámci této kopie obsazeny následovně:"));
+  kit::OpenTitledBox(p, 4, 5, 39, 19, kit::kRaised, heading);
+  kit::OpenTitledBox(p, 42, 5, 77, 19, kit::kRaised, heading);
 
   kit::OpenBox(p, 5, 7, 7, 18, kit::kSunken);
   kit::OpenBox(p, 43, 7, 45, 18, kit::kSunken);
@@ -276,9 +271,7 @@ void DrawLoginScreen(platform::Platform& p) {
   kit::OpenBox(p, 32, 7, 38, 18, kit::kSunken);
   kit::OpenBox(p, 70, 7, 76, 18, kit::kSunken);
 
-  kit::OpenBox(p, 4, 20, 52, 24, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp("  Vyberte si svou identifikaci  "));
+  kit::OpenTitledBox(p, 4, 20, 52, 24, kit::kRaised, Cp("  Vyberte si svou identifikaci  "));
   s.TextColor(8);
   s.Write(Cp("(nového"));
   s.GotoXY(1, 2);

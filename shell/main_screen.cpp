@@ -40,15 +40,9 @@ void DrawStatusFrame(platform::Platform& p) {
   s.FullWindow();
   s.ClrScr();
   kit::OpenBox(p, 2, 1, 79, 25, kit::kSunken);
-  kit::OpenBox(p, 4, 2, 27, 4, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp(" Písař(ka):          "));
-  kit::OpenBox(p, 30, 2, 61, 4, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp(" Odhad konce:                "));
-  kit::OpenBox(p, 64, 2, 77, 4, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp(" Lekce:    "));
+  kit::OpenTitledBox(p, 4, 2, 27, 4, kit::kRaised, Cp(" Písař(ka):          "));
+  kit::OpenTitledBox(p, 30, 2, 61, 4, kit::kRaised, Cp(" Odhad konce:                "));
+  kit::OpenTitledBox(p, 64, 2, 77, 4, kit::kRaised, Cp(" Lekce:    "));
   s.FullWindow();
 }
 

@@ -187,19 +187,13 @@ void DrawMenuScreen(platform::Platform& p) {
   kit::OpenBox(p, 45, 6, 51, 8, kit::kSunken);
   kit::OpenBox(p, 40, 12, 51, 14, kit::kSunken);
 
-  kit::OpenBox(p, 4, 22, 50, 24, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp(" Zvolte si některou z výše uvedených akcí:  "));
-  kit::OpenBox(p, 53, 22, 77, 24, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp(" Opravdu tuto (A/N)?  "));
+  kit::OpenTitledBox(p, 4, 22, 50, 24, kit::kRaised, Cp(" Zvolte si některou z výše uvedených akcí:  "));
+  kit::OpenTitledBox(p, 53, 22, 77, 24, kit::kRaised, Cp(" Opravdu tuto (A/N)?  "));
 
   kit::OpenBox(p, 61, 5, 77, 16, kit::kRaised);
   kit::OpenBox(p, 62, 6, 76, 8, kit::kSunken);
 
-  kit::OpenBox(p, 61, 17, 77, 21, kit::kRaised);
-  s.TextColor(0);
-  s.Write(Cp("  Analýzovník  "));
+  kit::OpenTitledBox(p, 61, 17, 77, 21, kit::kRaised, Cp("  Analýzovník  "));
   s.TextColor(8);
   kit::WriteOnScreenAt(s, 62, 19, Cp("───────────────"));
   kit::WriteOnScreenAt(s, 62, 20, Cp(" *deaktivován*"));

@@ -106,6 +106,18 @@ TEST(Boxes, OpenBoxStartsFromTheScreenAndLeavesTheInteriorDrawBoxTheScreen) {
   EXPECT_EQ(p.screen.CursorRow(), 1);
 }
 
+TEST(Boxes, ATitledBoxWritesItsTitleInBlackWhichStays) {
+  HeadlessPlatform p;
+  p.screen.SetTextAttr(0x7C);
+  p.screen.Window(11, 6, 60, 20);
+  kit::OpenTitledBox(p, 20, 10, 40, 12, kit::kRaised, "Hi");
+  EXPECT_EQ(p.TextAt(21, 11, 2), "Hi");
+  EXPECT_EQ(p.AttrAt(21, 11), 0x70);
+  EXPECT_EQ(p.AttrAt(20, 10), 0x7F);
+  EXPECT_EQ(p.screen.TextAttr(), 0x70);
+  EXPECT_EQ(WindowOf(p.screen), "21,11,39,11");
+}
+
 // What each writer sets before the text, and that the cursor ends after it.
 TEST(WriteAt, EachVariantSetsOnlyWhatItsNameSays) {
   struct Case {
