@@ -7,7 +7,7 @@
 // the floor that the machine and this driver set.
 //
 //   scale_bench TUTOR [--sessions 20,100,300] [--seconds 30] [--threads 4] [--no-floor]
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -82,26 +82,48 @@ void Merge(Results& into, const Results& from) {
   into.late += from.late;
 }
 
-timespec Until(Clock::time_point when) {
-  const auto left = std::max(Clock::duration::zero(), when - Clock::now());
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-  return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-}
-
-// Waits for output of any of them, or until `until`; reads what came.
-void WaitAndRead(std::vector<Session*>& sessions, std::vector<pollfd>& fds, Clock::time_point until,
-                 const std::function<void(Session&, Clock::time_point)>& onOutput) {
-  fds.clear();
-  for (Session* s : sessions) fds.push_back(pollfd{s->program->Fd(), POLLIN, 0});
-  const timespec timeout = Until(until);
-  if (ppoll(fds.data(), fds.size(), &timeout, nullptr) <= 0) return;
-  const auto woke = Clock::now();  // the output came before this
-  for (size_t i = 0; i < fds.size(); ++i)
-    if (fds[i].revents) {
-      if (sessions[i]->program->ReadOnce() > 0) onOutput(*sessions[i], woke);
-      else if (sessions[i]->program->Closed()) sessions[i]->failed = sessions[i]->done = true;
+// The pseudo-terminals of a group of sessions, watched with epoll so that
+// a wake-up costs what came, not the number of sessions.
+class Watcher {
+ public:
+  Watcher() : epoll_(epoll_create1(EPOLL_CLOEXEC)) {
+    if (epoll_ < 0) {
+      std::perror("epoll_create1");
+      std::exit(1);
     }
-}
+  }
+  ~Watcher() { close(epoll_); }
+  Watcher(const Watcher&) = delete;
+  Watcher& operator=(const Watcher&) = delete;
+
+  void Add(Session& s) {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.ptr = &s;
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, s.program->Fd(), &e) != 0) std::perror("epoll_ctl");
+  }
+  // Waits for output or until `until` (never earlier: a wake-up before it
+  // would only wait again); reads what came.
+  void WaitAndRead(Clock::time_point until, const std::function<void(Session&, Clock::time_point)>& onOutput) {
+    const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    epoll_event ready[64];
+    const int n = epoll_wait(epoll_, ready, 64, static_cast<int>((us + 999) / 1000));
+    const auto woke = Clock::now();  // the output came before this
+    for (int i = 0; i < n; ++i) {
+      Session& s = *static_cast<Session*>(ready[i].data.ptr);
+      if (s.program->ReadOnce() > 0) {
+        onOutput(s, woke);
+      } else if (s.program->Closed()) {
+        s.failed = s.done = true;
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, s.program->Fd(), nullptr);
+      }
+    }
+  }
+
+ private:
+  int epoll_;
+};
 
 void EnterStep(Session& s, Clock::time_point now) {
   s.typingStep = false;
@@ -143,7 +165,7 @@ Clock::time_point NextLoginEvent(const Session& s) {
 // Starts the sessions a class at a time and takes each to its first key.
 void LogIn(std::vector<Session>& all, const std::vector<std::pair<std::vector<std::string>, fs::path>>& starts) {
   std::vector<Session*> running;
-  std::vector<pollfd> fds;
+  Watcher watcher;
   size_t started = 0;
   auto nextStart = Clock::now();
   for (;;) {
@@ -154,6 +176,7 @@ void LogIn(std::vector<Session>& all, const std::vector<std::pair<std::vector<st
         s.program = std::make_unique<PtyProgram>(starts[started].first, starts[started].second);
         EnterStep(s, now);
         running.push_back(&s);
+        watcher.Add(s);
       }
       nextStart = now + milliseconds(kClassStartGapMs);
     }
@@ -166,7 +189,7 @@ void LogIn(std::vector<Session>& all, const std::vector<std::pair<std::vector<st
       wake = std::min(wake, NextLoginEvent(*s));
     }
     if (!pendingAny && started == all.size()) return;
-    WaitAndRead(running, fds, wake, [](Session& s, Clock::time_point) { s.lookAgain = true; });
+    watcher.WaitAndRead(wake, [](Session& s, Clock::time_point) { s.lookAgain = true; });
   }
 }
 
@@ -222,8 +245,9 @@ void KeyAnswered(Session& s) {
 
 // One thread's share of the sessions, typed from go until end.
 void Type(std::vector<Session*> sessions, Clock::time_point go, Clock::time_point end, Results& results) {
-  std::vector<pollfd> fds;
+  Watcher watcher;
   for (Session* s : sessions) {
+    watcher.Add(*s);
     s->due = go + milliseconds(std::uniform_int_distribution<int>(0, kKeyGapMs - 1)(s->random));
     if (!s->floor) s->line = bench::LessonLine(s->program->View());
   }
@@ -264,7 +288,7 @@ void Type(std::vector<Session*> sessions, Clock::time_point go, Clock::time_poin
       }
       wake = std::min(wake, s->pending ? s->sent + milliseconds(kLostKeyMs) : s->due);
     }
-    WaitAndRead(sessions, fds, wake, onOutput);
+    watcher.WaitAndRead(wake, onOutput);
   }
 }
 
