@@ -362,6 +362,22 @@ std::vector<int64_t> LessonLineCounts(const ExerciseLibrary& library) {
   return counts;
 }
 
+int64_t IndexLessonCount(std::string_view indexPath) {
+  TextFile index{std::string(indexPath)};
+  if (index.TryReset() != 0) return -1;
+  index.ReadLn();
+  int64_t values = 0;
+  bool inValue = false;
+  while (!index.Eoln()) {
+    for (const char c : index.Read(255)) {
+      if (c != ' ' && !inValue) ++values;
+      inValue = c != ' ';
+    }
+  }
+  index.Close();
+  return values;
+}
+
 std::string LoadLessonTitle(const ExerciseLibrary& library, char lessonKind, int lessonNo,
                             const OwnLessonFiles& own) {
   switch (lessonKind) {

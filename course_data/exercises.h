@@ -61,6 +61,11 @@ void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std
 // The text-line counts of the lessons, in order, from line 2 of the index.
 std::vector<int64_t> LessonLineCounts(const ExerciseLibrary& library);
 
+// The lesson count of the course whose index is at indexPath: the values
+// on its line 2, one per lesson, counted without reading them. -1 when
+// there is no index to open.
+int64_t IndexLessonCount(std::string_view indexPath);
+
 // The title (lessonTitle) for the kind and lesson number; a kind other
 // than D, O, S, T (the menu's marker) gives the title of the lesson after
 // lessonNo.

@@ -7,7 +7,6 @@
 #include "course_data/stables.h"
 #include "course_data/typist_record.h"
 #include "platform/dos_directory.h"
-#include "platform/dos_text_file.h"
 #include "platform/errors.h"
 #include "platform/pascal_format.h"
 #include "platform/retry.h"
@@ -16,36 +15,16 @@
 namespace rules {
 namespace {
 
-using platform::dos::TextFile;
-
 constexpr size_t kStableLineLength = 30;
 constexpr size_t kNameLength = 30;
 constexpr std::string_view kIndexName = "cvic_idx.vx2";
 constexpr uint8_t kOwnBlank = 0xFF;
 
-// The lesson count of a course from its index: one value per lesson on
-// line 2. -1 when there is no index to open.
-int64_t IndexLessonCount(std::string_view path) {
-  TextFile index{std::string(path)};
-  if (index.TryReset() != 0) return -1;
-  index.ReadLn();
-  int64_t values = 0;
-  bool inValue = false;
-  while (!index.Eoln()) {
-    for (const char c : index.Read(255)) {
-      if (c != ' ' && !inValue) ++values;
-      inValue = c != ' ';
-    }
-  }
-  index.Close();
-  return values;
-}
-
 // The stable's lesson count: its own index, else the start directory's
 // (startCount), else an index built here for it. The course of the
 // program keeps its own values: the build fills a library of its own.
 int64_t StableLessonCount(course_data::ExerciseProgress& progress, int64_t startCount) {
-  if (const int64_t own = IndexLessonCount(kIndexName); own >= 0) return own;
+  if (const int64_t own = course_data::IndexLessonCount(kIndexName); own >= 0) return own;
   if (startCount >= 0) return startCount;
   course_data::ExerciseLibrary library;
   // A load that met another workstation's build has shown the collision.
@@ -56,7 +35,7 @@ int64_t StableLessonCount(course_data::ExerciseProgress& progress, int64_t start
         return library.retryFlag;
       },
       platform::AskedAgain);
-  const int64_t built = IndexLessonCount(library.indexPath);
+  const int64_t built = course_data::IndexLessonCount(library.indexPath);
   return built >= 0 ? built : 0;
 }
 
@@ -104,7 +83,7 @@ StableStanding ScoreStable(int64_t lessonCount) {
 StablesComparison CompareStables(course_data::ExerciseProgress& progress, std::string_view dataDirFull) {
   const std::vector<std::string> lines =
       course_data::ReadStablesLines(course_data::kStablesFileName, kStableLineLength);
-  const int64_t startCount = IndexLessonCount(kIndexName);
+  const int64_t startCount = course_data::IndexLessonCount(kIndexName);
   StablesComparison result;
   course_data::StableVisit visit;
   for (const std::string& line : lines) {
