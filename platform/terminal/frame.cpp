@@ -1,9 +1,11 @@
 #include "platform/terminal/frame.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -228,6 +230,28 @@ class Painter {
     return count.size();
   }
 
+  // Where the drawing stands: the bytes so far, the pen and the cursor.
+  struct Mark {
+    size_t size;
+    PenState pen;
+    int row, col;
+  };
+  Mark Here() const { return Mark{out_.size(), PenState{term_.fg, term_.bg, term_.blink}, term_.row, term_.col}; }
+  size_t BytesSince(const Mark& m) const { return out_.size() - m.size; }
+  // Takes back everything drawn since the mark.
+  void Back(const Mark& m) {
+    out_.resize(m.size);
+    term_.fg = m.pen.fg, term_.bg = m.pen.bg, term_.blink = m.pen.blink;
+    term_.row = m.row, term_.col = m.col;
+  }
+  // The bytes of the SGR that takes the terminal's pen to cell i's.
+  size_t PenCost(int i) const {
+    PenState pen{term_.fg, term_.bg, term_.blink};
+    ByteCount count;
+    SetPen(next_.cells[static_cast<size_t>(i)], count, pen);
+    return count.size();
+  }
+
   // Blanks n cells from (row, col) in the current background.
   void Erase(int row, int col, int n) {
     MoveTo(row, col);
@@ -388,12 +412,49 @@ int CellsIn(const std::vector<Run>& runs) {
   return n;
 }
 
-// Draws the runs: in reading order, or when there are few, the cheapest
-// run next at every step (ties in reading order).
-void DrawChanges(Painter& painter, const std::vector<Run>& runs) {
+// The pen a run is drawn with: its first cell's, of which a blank needs
+// only the background.
+std::tuple<bool, TermColour, TermColour, bool> PenOf(const TermCell& c) {
+  if (c.IsBlank()) return {true, 0, c.bg, false};
+  return {false, c.fg, c.bg, c.blink};
+}
+
+// Draws runs a pen at a time: the runs of one pen in reading order, then
+// those of the pen cheapest to change to. A change of colours costs more
+// than a move of the cursor, so a large change with few pens (a palette
+// fade over a picture) costs a colour change per pen, not per run.
+void DrawByPen(Painter& painter, const std::vector<Run>& runs, const TermFrame& next) {
+  std::map<std::tuple<bool, TermColour, TermColour, bool>, std::vector<size_t>> byPen;
+  for (size_t k = 0; k < runs.size(); ++k) byPen[PenOf(next.cells[static_cast<size_t>(runs[k].first)])].push_back(k);
+  std::vector<const std::vector<size_t>*> left;
+  for (const auto& [pen, members] : byPen) left.push_back(&members);
+  while (!left.empty()) {
+    size_t best = 0, bestCost = SIZE_MAX;
+    for (size_t g = 0; g < left.size() && bestCost > 0; ++g) {
+      const size_t cost = painter.PenCost(runs[left[g]->front()].first);
+      if (cost < bestCost || (cost == bestCost && left[g]->front() < left[best]->front())) best = g, bestCost = cost;
+    }
+    for (const size_t k : *left[best])
+      for (int i = runs[k].first; i <= runs[k].last; ++i) painter.Draw(i);
+    left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+}
+
+// Draws the runs. When there are few, the cheapest run next at every step
+// (ties in reading order); otherwise in reading order or a pen at a time,
+// whichever costs fewer bytes.
+void DrawChanges(Painter& painter, const std::vector<Run>& runs, const TermFrame& next) {
   if (runs.size() > kMaxReorderedRuns) {
+    const Painter::Mark start = painter.Here();
+    DrawByPen(painter, runs, next);
+    const size_t byPen = painter.BytesSince(start);
+    painter.Back(start);
     for (const Run& r : runs)
       for (int i = r.first; i <= r.last; ++i) painter.Draw(i);
+    if (painter.BytesSince(start) > byPen) {
+      painter.Back(start);
+      DrawByPen(painter, runs, next);
+    }
     return;
   }
   std::array<bool, kMaxReorderedRuns> drawn{};
@@ -629,7 +690,7 @@ std::string Render(TermState& term, const TermFrame& next, const std::vector<Run
   } else if (borderChanged) {
     painter.PaintSurround(next.border);
   }
-  DrawChanges(painter, replaced ? fromErased : changes);
+  DrawChanges(painter, replaced ? fromErased : changes, next);
 
   const bool cursorHidden = hide || !cursorWasShown;
   if (next.cursorVisible) {

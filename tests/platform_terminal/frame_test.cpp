@@ -298,6 +298,24 @@ TEST_P(FrameOnTerminal, ColoursAreSentOnlyWhereTheyChange) {
   EXPECT_EQ(other.find(GetParam().mode == ColourMode::Truecolor ? "48;" : "4"), std::string::npos) << other;
 }
 
+// A palette fade over a picture changes every cell in a few pairs of
+// colours: the change costs a colour change per pair, not one per run.
+TEST_P(FrameOnTerminal, AFadeOverAPictureChangesColoursOncePerPair) {
+  static constexpr uint8_t kPairs[] = {0x1E, 0x2C, 0x4A};
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int col = 1; col <= kScreenCols; ++col)
+      screen_.WriteCell(col, row, Cell{0xDC, kPairs[(col / 3 + row) % 3]});  // half blocks
+  Step("picture");
+  for (const int c : {1, 2, 4, 10, 12, 14}) video_.dac[video_.palette[c]] = Rgb6{20, 30, static_cast<uint8_t>(40 + c)};
+  const std::string faded = Step("faded");
+  size_t colourChanges = 0;
+  for (size_t at = faded.find("\x1b["); at != std::string::npos; at = faded.find("\x1b[", at + 1)) {
+    const size_t end = faded.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && faded[end] == 'm') ++colourChanges;
+  }
+  EXPECT_LE(colourChanges, 6u) << faded.size() << " bytes";
+}
+
 // A whole new screen starts from erased cells, so that nothing the old one
 // left in them stays; the next update again sends only what changed.
 TEST_P(FrameOnTerminal, ReplacedScreenIsDrawnOnErasedCells) {
