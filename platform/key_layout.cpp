@@ -23,7 +23,7 @@ constexpr Rows kUs = {"`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./",
 constexpr Rows kUk = {"`1234567890-=qwertyuiop[]#asdfghjkl;'zxcvbnm,./",
                       "¬!\"£$%^&*()_+QWERTYUIOP{}~ASDFGHJKL:@ZXCVBNM<>?"};
 
-constexpr uint8_t kCtrlY = 25, kCtrlZ = 26;
+using platform::key::kCtrlY, platform::key::kCtrlZ;
 
 struct Table {
   std::array<uint8_t, 256> to{};

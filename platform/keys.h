@@ -23,7 +23,8 @@ constexpr bool SameBurst(const KeyOrigin& taken, const KeyOrigin& waiting) {
 }  // namespace platform
 
 namespace platform::key {
-constexpr uint8_t kBackspace = 8, kEnter = 13, kCtrlN = 14, kCtrlR = 18, kCtrlT = 20, kEsc = 27;
+constexpr uint8_t kBackspace = 8, kCtrlK = 11, kEnter = 13, kCtrlN = 14, kCtrlR = 18, kCtrlT = 20, kCtrlY = 25,
+                  kCtrlZ = 26, kEsc = 27;
 // Never a character: every key wait takes it as the request to end the
 // program.
 constexpr uint8_t kCtrlBackspace = 127;

@@ -22,7 +22,7 @@ namespace {
 
 using platform::Cp;
 
-using platform::key::kEsc;
+using platform::key::kCtrlK, platform::key::kCtrlN, platform::key::kCtrlT, platform::key::kEsc;
 constexpr uint8_t kEscMark = 11;
 constexpr int kKeyCol = 48, kKeyRow = 23;
 constexpr int kAnswerCol = 75, kAnswerRow = 23;

@@ -1,15 +1,11 @@
 // The main menu: its screen, the actions open at the moment and the
 // confirmed command letter.
 #pragma once
-#include <cstdint>
-
 #include "platform/platform.h"
 
 namespace shell {
 
 struct Tutor;
-
-inline constexpr uint8_t kCtrlK = 11, kCtrlN = 14, kCtrlT = 20;
 
 // The static menu screen: status frame, the nine plain items, the fields,
 // the prompt and confirmation boxes, the own-text and analyser boxes.

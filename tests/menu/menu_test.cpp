@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/keys.h"
 #include "shell/main_screen.h"
 #include "shell/quit_dialog.h"
 #include "tests/login/login_fixture.h"
@@ -199,7 +200,7 @@ TEST_F(MenuTest, CtrlBackspaceAtThePromptEndsTheProgram) {
 
 TEST_F(MenuTest, CtrlKRemovesTheLeftoversWhetherOrNotThereAreAny) {
   WriteRaw("Pisar_A$.VX2", "resty");
-  q.Press(shell::kCtrlK).Press(shell::kCtrlK).Press('K').Press('A');
+  q.Press(platform::key::kCtrlK).Press(platform::key::kCtrlK).Press('K').Press('A');
   ASSERT_TRUE(Menu());
   EXPECT_FALSE(Exists("Pisar_A$.VX2"));
   const std::string killEm = {23, 5, 6, 6, 32, 0, static_cast<char>(247), 20};
@@ -216,7 +217,7 @@ TEST_F(MenuTest, CtrlKRemovesTheLeftoversWhetherOrNotThereAreAny) {
 TEST_F(MenuTest, CtrlTAndCtrlNListTheOwnTextsInTheirOrders) {
   std::vector<int> orders;
   u.steps.listOwnTexts = [&](shell::Tutor&, int order) { orders.push_back(order); };
-  q.Press(shell::kCtrlN).Press(shell::kCtrlT).Press('K').Press('A');
+  q.Press(platform::key::kCtrlN).Press(platform::key::kCtrlT).Press('K').Press('A');
   ASSERT_TRUE(Menu());
   EXPECT_EQ(orders, (std::vector<int>{1, 0}));
   EXPECT_EQ(u.lessonKind, 'K');

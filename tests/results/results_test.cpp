@@ -13,6 +13,7 @@
 #include "platform/cp852.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "tests/results/results_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,7 +22,7 @@ namespace {
 using evaluation::ResultsState;
 using evaluation::ShowResults;
 
-constexpr uint8_t kEsc = 27, kEnter = 13;
+using platform::key::kEnter, platform::key::kEsc;
 constexpr uint8_t kOnGreyBlack = 0x70, kOnGreyRed = 0x74;
 
 // A record with one passed lesson and an open attempt line.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/keys.h"
 #include "screen_kit/screen_kit.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // Keys of a script: plain codes, or an extended key as 256 + scan code.
 constexpr int kHome = 256 + 71, kLeft = 256 + 75, kRight = 256 + 77, kEnd = 256 + 79, kDel = 256 + 83;
 constexpr int kUp = 256 + 72;
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27, kCtrlR = 18;
+using platform::key::kBackspace, platform::key::kCtrlR, platform::key::kEnter, platform::key::kEsc;
 
 std::vector<int> Typed(const std::string& s) { return {s.begin(), s.end()}; }
 std::vector<int> Times(int key, int n) { return std::vector<int>(n, key); }
