@@ -348,7 +348,7 @@ void RunAttempt(AttemptState& s, const AttemptEnv& env, AttemptScreens& screens)
   const evaluation::VerdictInput verdict = VerdictInputOf(s, env);
   char kind = s.lessonKind;
   evaluation::ShowAttemptVerdict(p, verdict, kind, screens.verdict, s.typist.dataDir, s.typist.typistLetter);
-  evaluation::ShowHallOfFame(p, s.typist.dataDir, s.typist.typistLetter, s.lessonKind, screens.retryFlag);
+  evaluation::ShowHallOfFame(p, s.typist.dataDir, s.typist.typistLetter, s.lessonKind);
 
   s.typist.analysisAvailable = true;
 }

@@ -14,7 +14,6 @@ namespace attempt {
 struct AttemptScreens {
   evaluation::ResultsState results;
   evaluation::VerdictMemory verdict;
-  bool retryFlag = false;  // the hall of fame's, unused outside a deletion
 };
 
 // Loads the text, shows the status screen and waits for Enter (Esc: back

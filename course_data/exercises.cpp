@@ -298,7 +298,7 @@ void LoadCourseLesson(ExerciseProgress& progress, const ExerciseLibrary& library
 }  // namespace
 
 void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std::string_view dataDir) {
-  library.retryFlag = false;
+  library.indexHeldElsewhere = false;
   const std::string dir(dataDir);
   {
     TextFile probe(dir + "cviceni.vx2");
@@ -335,7 +335,7 @@ void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std
       // then runs the whole load again.
       progress.ShowScreen();
       progress.ShowCollision();
-      library.retryFlag = true;
+      library.indexHeldElsewhere = true;
       break;
     case IndexState::kMissing:
       try {
@@ -343,7 +343,7 @@ void LoadExerciseIndex(ExerciseProgress& progress, ExerciseLibrary& library, std
         // putting its index in place says so and loads again, finding it.
         if (TryInstallIndex(library.indexPath, BuildIndex(progress, library, library.exercisePath)) != 0) {
           progress.ShowCollision();
-          library.retryFlag = true;
+          library.indexHeldElsewhere = true;
         }
       } catch (const CourseFault&) {
         // An old index that does not agree with itself is of no use to anyone.

@@ -25,7 +25,7 @@ inline constexpr size_t kMaxWeakSpotBytes = 64 * 1024;
 struct ExerciseLibrary {
   uint8_t lessonCount = 0;          // 10..236 when built here
   bool exercisesElsewhere = false;  // the exercise file is not in dataDir
-  bool retryFlag = false;           // met another workstation's build: run again
+  bool indexHeldElsewhere = false;  // another workstation was building the index: load again
   // Where LoadExerciseIndex found (or built) the two files.
   std::string exercisePath;
   std::string indexPath;
@@ -51,7 +51,7 @@ struct OwnLessonFiles {
 // Sets lessonCount, exercisesElsewhere and the file locations, building the
 // index (with the progress screen) when it is missing. When another
 // workstation holds the index being built, shows the collision and sets
-// retryFlag: the caller then runs it again. dataDir is ".\" or ".\DIR\".
+// indexHeldElsewhere: the caller then runs it again. dataDir is ".\" or ".\DIR\".
 // Throws CourseFault (course_data/course_fault.h) when the exercise file is
 // missing, holds a number of lessons outside 10..236 or is outside the
 // format (CourseFault); the index is then removed. The index stays

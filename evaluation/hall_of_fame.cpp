@@ -118,8 +118,8 @@ void DrawEntries(platform::TextScreen& s, const HallOfFameList& list, int newPla
 
 }  // namespace
 
-void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typistLetter, char lessonKind,
-                    bool& retryFlag) {
+HallOfFameOutcome ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typistLetter,
+                                 char lessonKind) {
   platform::TextScreen& s = p.screen;
   HallOfFameList list = ReadList(p, lessonKind == 'R');
   const HallOfFameEntry previousBest = list[0];
@@ -143,13 +143,11 @@ void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typist
   PutName(s, 10, 22, previousBest.holderName);
 
   if (lessonKind == 'R') {
-    retryFlag = false;
     // Entered into the file as it is now: another workstation may have
     // entered someone since the list above was read.
     if (course_data::TryEnterIntoHallOfFame(kHallOfFameFileName, name, total) != 0) {
       kit::ShowCollisionNotice(p);
-      retryFlag = true;
-      return;
+      return HallOfFameOutcome::kHeldElsewhere;
     }
   }
 
@@ -176,17 +174,14 @@ void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typist
   }
   kit::ParkCursor(p);
   kit::WaitKey(p);
+  return HallOfFameOutcome::kDone;
 }
 
 void StoreInHallOfFame(platform::Platform& p, std::string_view dataDir, char typistLetter) {
   // Each try that meets another workstation has shown the collision.
-  bool retryFlag = false;
   platform::RetryAtOnce(
       platform::kTryUntilDone,
-      [&] {
-        ShowHallOfFame(p, dataDir, typistLetter, 'R', retryFlag);
-        return retryFlag;
-      },
+      [&] { return ShowHallOfFame(p, dataDir, typistLetter, 'R') == HallOfFameOutcome::kHeldElsewhere; },
       platform::AskedAgain);
 }
 

@@ -10,12 +10,13 @@ namespace evaluation {
 
 // The hall of fame "HOF.VX2" of the current directory (created with the
 // default list when missing) with the typist of slot typistLetter, whose
-// record lies in dataDir. Only lessonKind 'R' stores the list: it clears
-// retryFlag, and sets it again when another workstation holds the file,
-// after showing the collision; the caller then runs the whole screen again.
+// record lies in dataDir. Only lessonKind 'R' stores the list: when
+// another workstation holds the file it shows the collision and returns
+// kHeldElsewhere at once, and the caller runs the whole screen again.
 // Every other kind only reads the file. Ends with ParkCursor and WaitKey.
-void ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typistLetter, char lessonKind,
-                    bool& retryFlag);
+enum class HallOfFameOutcome { kDone, kHeldElsewhere };
+HallOfFameOutcome ShowHallOfFame(platform::Platform& p, std::string_view dataDir, char typistLetter,
+                                 char lessonKind);
 
 // The deletion of a typist enters the total for good: the screen with kind
 // 'R', again until the file could be written.

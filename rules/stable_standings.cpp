@@ -32,7 +32,7 @@ int64_t StableLessonCount(course_data::ExerciseProgress& progress, int64_t start
       platform::kTryUntilDone,
       [&] {
         course_data::LoadExerciseIndex(progress, library, ".\\");
-        return library.retryFlag;
+        return library.indexHeldElsewhere;
       },
       platform::AskedAgain);
   const int64_t built = course_data::IndexLessonCount(library.indexPath);

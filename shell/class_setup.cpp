@@ -58,9 +58,9 @@ void WriteSetup() {
 void BuildIndex() {
   course_data::SilentProgress quiet;
   course_data::ExerciseLibrary library;
-  library.retryFlag = false;
+  library.indexHeldElsewhere = false;
   course_data::LoadExerciseIndex(quiet, library, ".\\");
-  if (library.retryFlag) throw SetupError{std::string(kIndexName) + ": nepodařilo se jej postavit"};
+  if (library.indexHeldElsewhere) throw SetupError{std::string(kIndexName) + ": nepodařilo se jej postavit"};
 }
 
 // The directory that holds dir ("." for a bare name).

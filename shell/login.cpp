@@ -417,9 +417,9 @@ void DeleteTypist(Tutor& t) {
   platform::RetryAtOnce(
       platform::kTryUntilDone,
       [&] {
-        t.retryFlag = false;
+        t.hallOfFameHeldElsewhere = false;
         if (t.steps.showHallOfFame) t.steps.showHallOfFame(t);
-        return t.retryFlag;
+        return t.hallOfFameHeldElsewhere;
       },
       platform::AskedAgain);
   course_data::DeleteRecordFiles(t.dataDir, t.typistLetter);

@@ -388,9 +388,9 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   platform::RetryAtOnce(
       platform::kTryUntilDone,
       [&] {
-        t.retryFlag = false;
+        t.exercises.indexHeldElsewhere = false;
         RunStep(t.steps.loadExerciseIndex, t);
-        return t.retryFlag;
+        return t.exercises.indexHeldElsewhere;
       },
       platform::AskedAgain);
 

@@ -45,8 +45,8 @@ attempt::AttemptEnv AttemptEnvOf(Tutor& t, course_data::ExerciseProgress& progre
 //  - readConfiguration: Setup.VX2 (course_data), then the keyboard
 //    definition it names; it also fills t.colours with the palette values
 //    and the colours read back from the DAC, which the splash fades to.
-//  - loadExerciseIndex: the exercise index (course_data); sets
-//    t.retryFlag after a collision so that the step runs again.
+//  - loadExerciseIndex: the exercise index (course_data); after a
+//    collision t.exercises.indexHeldElsewhere has the step run again.
 //  - showStartupBest: the hall-of-fame ticker of the splash screen.
 //  - logIn, showMainScreen, showMenu, readMenuCommand: login, main screen
 //    and menu; with logIn and readMenuCommand set the outer loop serves
@@ -136,7 +136,9 @@ void InstallSubsystems(Tutor& t) {
 
   steps.showStartupBest = [](Tutor& tutor) { evaluation::ShowStartupBest(tutor.platform); };
   steps.showHallOfFame = [](Tutor& tutor) {
-    evaluation::ShowHallOfFame(tutor.platform, tutor.dataDir, tutor.typistLetter, tutor.lessonKind, tutor.retryFlag);
+    tutor.hallOfFameHeldElsewhere =
+        evaluation::ShowHallOfFame(tutor.platform, tutor.dataDir, tutor.typistLetter, tutor.lessonKind) ==
+        evaluation::HallOfFameOutcome::kHeldElsewhere;
   };
   steps.compareStables = [](Tutor& tutor) {
     // A stable without an index gets one built from its exercise file.
@@ -155,7 +157,6 @@ void InstallSubsystems(Tutor& t) {
     } catch (const course_data::CourseFault& fault) {
       kit::Terminate(tutor.platform, fault.Message(), kit::kFatalExitCode);
     }
-    tutor.retryFlag = tutor.exercises.retryFlag;
   };
 }
 

@@ -33,7 +33,7 @@ struct TutorSteps {
   Step hardwareTest;       // returns when the machine passed, else ends the program
   Step readConfiguration;  // Setup.VX2, then the keyboard definition it names; fills colours
   Step showStartupBest;    // the hall-of-fame ticker in the splash screen's panel
-  Step loadExerciseIndex;  // loads or rebuilds the index; sets retryFlag to be run again
+  Step loadExerciseIndex;  // loads or rebuilds the index; sets exercises.indexHeldElsewhere to be run again
 
   // Outer loop, one pass per typist. Without a login there is nobody to
   // serve and the program ends after the start-up screens.
@@ -99,7 +99,8 @@ struct Tutor : attempt::TypistSession {
   bool commandDone = false;
   bool backToLogin = false;
   bool weakSpotsAvailable = false;
-  bool retryFlag = false;
+  // The hall of fame ('R') met another workstation: it is shown again.
+  bool hallOfFameHeldElsewhere = false;
 
   // The six configured colours; the defaults until the configuration is read.
   kit::ScreenColours colours = kit::DefaultScreenColours();

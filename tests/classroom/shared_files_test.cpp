@@ -116,10 +116,10 @@ TEST_F(SharedFilesTest, AFirstStartMeetingAnotherOnesIndexRetries) {
   course_data::LoadExerciseIndex(progress, library, ".\\");
   ASSERT_TRUE(progress.reader && progress.reader->Held());
   EXPECT_EQ(progress.collisions, 1);
-  EXPECT_TRUE(library.retryFlag);
+  EXPECT_TRUE(library.indexHeldElsewhere);
   progress.reader->Release();
   course_data::LoadExerciseIndex(progress, library, ".\\");
-  EXPECT_FALSE(library.retryFlag);
+  EXPECT_FALSE(library.indexHeldElsewhere);
   EXPECT_EQ(library.lessonCount, 10);
   EXPECT_EQ(ReadRaw("Cvic_idx.VX2").rfind(kIndexHeader, 0), 0u);
   EXPECT_EQ(Names("."), (std::vector<std::string>{"Cvic_idx.VX2", "Cviceni.VX2"}));

@@ -238,7 +238,7 @@ TEST_F(ShippedCourseInTheProgram, BuildsTheIndexAndLoadsEveryLesson) {
   const platform::HeadlessRun run = platform::RunHeadless(p, [&](platform::Platform&) {
     do {
       course_data::LoadExerciseIndex(quiet, library, ".\\");
-    } while (library.retryFlag);
+    } while (library.indexHeldElsewhere);
     for (size_t i = 0; i < library.lessonCount; ++i) {
       course_data::LessonState lesson;
       lesson.lessonNo = static_cast<uint8_t>(i + 1);

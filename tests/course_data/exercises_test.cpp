@@ -91,7 +91,7 @@ TEST_F(ExercisesTest, BuildsTheIndexByteForByte) {
 
   const platform::HeadlessRun run = LoadIndex();
   ASSERT_EQ(run.exitCode, 0) << run.runErrorReport;
-  EXPECT_FALSE(library.retryFlag);
+  EXPECT_FALSE(library.indexHeldElsewhere);
   EXPECT_FALSE(library.exercisesElsewhere);
   EXPECT_EQ(library.lessonCount, 10);
   EXPECT_EQ(ReadRaw("Cvic_idx.VX2"),
@@ -320,7 +320,7 @@ TEST_F(ExercisesTest, AnIndexBeingBuiltElsewhereCollidesAndTheRetryReadsIt) {
   p.screen.TextBackground(7);
   const platform::HeadlessRun first = LoadIndex();
   EXPECT_EQ(first.exitCode, 0) << first.runErrorReport;
-  EXPECT_TRUE(library.retryFlag);
+  EXPECT_TRUE(library.indexHeldElsewhere);
   EXPECT_EQ(p.NowMs(), 1000);
   // The notice stands on the progress screen of the build it gave up.
   platform::HeadlessPlatform progress;
@@ -336,7 +336,7 @@ TEST_F(ExercisesTest, AnIndexBeingBuiltElsewhereCollidesAndTheRetryReadsIt) {
 
   const platform::HeadlessRun retry = LoadIndex();
   EXPECT_EQ(retry.exitCode, 0) << retry.runErrorReport;
-  EXPECT_FALSE(library.retryFlag);
+  EXPECT_FALSE(library.indexHeldElsewhere);
   EXPECT_EQ(library.lessonCount, 12);
   EXPECT_EQ(ReadRaw("Cvic_idx.VX2"), othersIndex);
 }
@@ -475,7 +475,7 @@ TEST_F(ExercisesTest, APermissionErrorIsARunTimeErrorNeverACollision) {
   const platform::HeadlessRun run = LoadIndex();
   EXPECT_EQ(run.exitCode, 5);
   EXPECT_NE(run.runErrorReport.find("Cvic_idx.VX2"), std::string::npos) << run.runErrorReport;
-  EXPECT_FALSE(library.retryFlag);
+  EXPECT_FALSE(library.indexHeldElsewhere);
   EXPECT_EQ(p.NowMs(), 0);
   std::filesystem::remove("Cvic_idx.VX2");
 
@@ -498,7 +498,7 @@ TEST_F(ExercisesTest, APermissionErrorIsARunTimeErrorNeverACollision) {
       course_data::SilentProgress quiet;
       const platform::HeadlessRun r = platform::RunHeadless(q, [&](platform::Platform&) {
         course_data::LoadExerciseIndex(quiet, lib, ".\\");
-        return lib.retryFlag ? 100 : 0;
+        return lib.indexHeldElsewhere ? 100 : 0;
       });
       return r.exitCode;
     });

@@ -110,7 +110,7 @@ TEST_F(StartupTest, ACollisionWithAnotherWorkstationIsRetriedUntilItsIndexIsRead
   EXPECT_EQ(noticeRows[0], "┌──────────┐|│ *kolize*|│|└──────────┘");
   EXPECT_EQ(noticeAttrs[0], 0xF0);  // black on grey, blinking
   EXPECT_EQ(tutor.exercises.lessonCount, 11);
-  EXPECT_FALSE(tutor.retryFlag);
+  EXPECT_FALSE(tutor.exercises.indexHeldElsewhere);
   EXPECT_EQ(ReadRaw("Cvic_idx.VX2"), othersIndex);
 }
 

@@ -334,7 +334,7 @@ TEST_F(LoginTest, DeletingATypistEntersTheHallOfFameUntilItIsWrittenThenRemovesT
     // write meets another workstation.
     EXPECT_TRUE(Exists(course_data::RecordFileName(tt.typistLetter)));
     EXPECT_EQ(tt.lessonKind, 'R');
-    tt.retryFlag = ++shown == 1;
+    tt.hallOfFameHeldElsewhere = ++shown == 1;
   };
   shell::DeleteTypist(t);
   EXPECT_EQ(shown, 2);

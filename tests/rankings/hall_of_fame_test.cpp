@@ -27,6 +27,7 @@ namespace {
 
 using course_data::DefaultHallOfFame;
 using course_data::HallOfFameList;
+using evaluation::HallOfFameOutcome;
 using platform::Cp;
 
 class HallOfFameTest : public TempDirTest {
@@ -41,7 +42,8 @@ class HallOfFameTest : public TempDirTest {
   // Runs the screen up to its wait for a key, where the screen stays.
   void Show(char kind) {
     retry = false;
-    EXPECT_THROW(evaluation::ShowHallOfFame(p, ".\\", 'A', kind, retry), platform::ScriptExhausted);
+    EXPECT_THROW(retry = evaluation::ShowHallOfFame(p, ".\\", 'A', kind) == HallOfFameOutcome::kHeldElsewhere,
+                 platform::ScriptExhausted);
   }
   std::string Text(int col, int row, int length) { return p.TextAt(col, row, length); }
 
@@ -191,7 +193,8 @@ TEST_F(HallOfFameTest, AnotherWorkstationHoldingTheFileIsACollision) {
     });
     ASSERT_EQ(reader.openCode(), 0);
     const int64_t start = p.NowMs();
-    evaluation::ShowHallOfFame(p, ".\\", 'A', 'R', retry);  // returns at once: no key is read
+    // Returns at once: no key is read.
+    retry = evaluation::ShowHallOfFame(p, ".\\", 'A', 'R') == HallOfFameOutcome::kHeldElsewhere;
     EXPECT_TRUE(retry);
     EXPECT_EQ(Text(69, 1, 12), "┌──────────┐");
     EXPECT_EQ(Text(70, 2, 9), " *kolize*");
@@ -233,7 +236,7 @@ TEST_F(HallOfFameTest, ADamagedFileIsAnErrorOnceThenSetAsideAndStartedAfresh) {
     const bool link = std::filesystem::is_symlink("HOF.VX2");
     const std::string damaged = link ? std::string() : Hof();
     std::string what;
-    EXPECT_EQ(RunErrorOf([&] { evaluation::ShowHallOfFame(p, ".\\", 'A', 'V', retry); }, &what), c.code);
+    EXPECT_EQ(RunErrorOf([&] { evaluation::ShowHallOfFame(p, ".\\", 'A', 'V'); }, &what), c.code);
     EXPECT_NE(what.find(c.aside), std::string::npos) << what;
     EXPECT_EQ(link, std::filesystem::is_symlink(c.aside));
     if (!link) {

@@ -337,7 +337,7 @@ TEST_F(WholeProgramTest, StepsJoinTheStartUpInOrder) {
     t.steps.loadExerciseIndex = [&](shell::Tutor& tt) {
       log.push_back({"loadExerciseIndex", p.NowMs()});
       EXPECT_EQ(platform::dos::GetDir(), start);
-      tt.retryFlag = ++indexCalls == 1;  // one collision, then success
+      tt.exercises.indexHeldElsewhere = ++indexCalls == 1;  // one collision, then success
     };
     const auto run = platform::RunHeadless(p, [&t, notest](platform::Platform&) {
       return shell::RunTutor(t, notest ? std::vector<std::string>{"NOTEST"} : std::vector<std::string>{});
@@ -599,15 +599,14 @@ TEST_F(WholeProgramTest, AHallOfFameThatCannotBeWrittenIsSaidAtTheStart) {
     const auto run = ReadConfigurationStep(p, t);
     if (run.exitCode != 0 || p.waits.empty()) return 10;
     if (!Contains(p.waits.back().screen, "Síň slávy HOF.VX2 zde nelze zapsat")) return 11;
-    bool retry = false;
     platform::HeadlessPlatform q;
     try {
-      evaluation::ShowHallOfFame(q, ".\\", 'A', 'V', retry);
+      evaluation::ShowHallOfFame(q, ".\\", 'A', 'V');
     } catch (const platform::ScriptExhausted&) {
     }
     if (q.TextAt(19, 15, 8) != "Klávesák") return 12;
     try {
-      evaluation::ShowHallOfFame(q, ".\\", 'A', 'R', retry);
+      evaluation::ShowHallOfFame(q, ".\\", 'A', 'R');
       return 13;
     } catch (const platform::RunError& e) {
       if (e.code() != platform::dos::kAccessDenied) return 14;

@@ -62,10 +62,10 @@ Course ReadCourse(const std::string& dataDir) {
         platform::RetryPlan{kIndexTries, kIndexPauseMs},
         [&] {
           course_data::LoadExerciseIndex(progress, library, dataDir);
-          return library.retryFlag;
+          return library.indexHeldElsewhere;
         },
         platform::AskedAgain, platform::SleepMs);
-    if (library.retryFlag) {
+    if (library.indexHeldElsewhere) {
       course.note = "Index lekcí právě sestavuje jiná stanice; limity a odhady chybí.";
       return course;
     }
