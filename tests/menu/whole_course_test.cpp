@@ -188,6 +188,61 @@ TEST_F(WholeCourseTest, ANewTypistPassesFailsLeavesResumesAndQuits) {
   EXPECT_EQ(ReadRaw("HOF.VX2"), defaultHallOfFame);
 }
 
+// The analyses of the last attempt are the typist's who typed it: the
+// next typist finds them off, and an attempt left at its status screen
+// does not turn them on.
+TEST_F(WholeCourseTest, TheAnalysesGoWithTheTypistWhoTyped) {
+  TypistAtTheKeyboard p;
+  std::vector<std::string> stuck;
+  struct MenuVisit {
+    const char* analyses;  // the menu's field for 'Z' and 'C'
+    std::string command;
+    std::string typing;  // after the status screen; empty: Esc there
+  };
+  const char* kOn = "Z=znaky,C=celk.";
+  const char* kOff = " *deaktivován* ";
+  const std::vector<MenuVisit> visits = {
+      {kOff, "DA", Typed("fff jjj") + Typed("ddd kkk")},
+      {kOn, "MA", ""},
+      {kOff, "DA", ""},
+      {kOff, "KA", ""},
+  };
+  const std::vector<std::string> logins = {"AEva\rabc\rabc\r", "BIva\rxyz\rxyz\r"};
+  size_t visit = 0, login = 0;
+  std::vector<std::string> shown;
+
+  auto press = [&](const std::string& keys) {
+    for (char k : keys) p.Press(static_cast<uint8_t>(k), kGapMs);
+  };
+  p.onIdle = [&] {
+    const std::string screen = p.ScreenText();
+    auto shows = [&](const char* text) { return Contains(screen, text); };
+    if (shows("POŘADÍ PO LEKCI") || LeftWithSpace(screen)) {
+      press(" ");
+    } else if (shows("Jednotlivé identifikace") && login < logins.size()) {
+      press(logins[login++]);
+    } else if (shows("Zvolte si některou") && visit < visits.size()) {
+      shown.push_back(p.TextAt(62, 20, 15));
+      press(visits[visit++].command);
+    } else if (shows("STATUS:") && visit > 0) {
+      const std::string& typing = visits[visit - 1].typing;
+      press(typing.empty() ? "\x1B" : "\r" + typing);
+    } else if (shows("Na základě celkové analýzy")) {
+      press("\r");
+    } else {
+      stuck.push_back(screen);
+    }
+  };
+
+  const platform::HeadlessRun run =
+      platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"NOTEST"}); });
+  ASSERT_TRUE(stuck.empty()) << stuck.front();
+  EXPECT_EQ(run.exitCode, 0) << run.runErrorReport;
+  std::vector<std::string> expected;
+  for (const MenuVisit& v : visits) expected.push_back(v.analyses);
+  EXPECT_EQ(shown, expected);
+}
+
 }  // namespace
 
 namespace {
