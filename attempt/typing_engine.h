@@ -1,6 +1,7 @@
 // The typing engine: presents the lesson line by line, waits for every
-// key, insists on the correction of a wrong one, times each character and
-// keeps the counters, the per-character statistics and the live gauges.
+// key and takes its time, hands both to the line's decisions (LineTyping,
+// attempt/line_typing.h) and draws what they give on the typing screen;
+// the line ends, the metronome and the interruptions are its own.
 //
 // Keys: 8 Backspace, 13 Enter, 27 Esc, 127 Ctrl+Backspace. Esc at any
 // wait sets attemptAborted and returns; Ctrl+Backspace ends the program
