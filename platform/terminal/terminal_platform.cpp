@@ -18,11 +18,13 @@
 namespace platform::terminal {
 namespace {
 
-int64_t MonotonicMs() {
+int64_t MonotonicUs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
+
+int64_t MonotonicMs() { return MonotonicUs() / 1000; }
 
 uint8_t EraseCharOf(int fd) {
   termios t{};
@@ -211,7 +213,7 @@ void TerminalPlatform::Draw() {
   const bool held = HoldWhileTooSmall() != 0;
   const bool sameVideo = video == drawnVideo_;  // compared once: the adapter is 4 KB
   if (!held && term_.shown && screen.Revision() == drawnRevision_ && sameVideo) return;
-  lastFrameMs_ = MonotonicMs();
+  lastFrameUs_ = MonotonicUs();
   // Only the cells changed since the last frame are composed and compared,
   // unless the adapter changed: then every cell may look different.
   bool sameAdapter = composed_ && sameVideo;
@@ -229,7 +231,7 @@ void TerminalPlatform::Draw() {
 
 void TerminalPlatform::DrawWhenDue() {
   if (term_.shown && screen.Revision() == drawnRevision_ && video == drawnVideo_) return;
-  if (MonotonicMs() - lastFrameMs_ >= kFrameGapMs)
+  if (MonotonicUs() - lastFrameUs_ >= kFrameGapUs)
     Draw();
   else
     frameDue_ = true;
@@ -242,11 +244,13 @@ void TerminalPlatform::WaitUntil(int64_t deadlineMs, bool stopAtKey) {
     const int64_t now = MonotonicMs();
     FlushLoneEsc(now);
     if (stopAtKey && !keys_.empty()) return;
-    if (frameDue_ && now - lastFrameMs_ >= kFrameGapMs) Draw();
+    // The frame gap is kept to the microsecond: in whole milliseconds two
+    // frames could come 32.1 ms apart, more than 30 a second.
+    if (frameDue_ && MonotonicUs() - lastFrameUs_ >= kFrameGapUs) Draw();
     int64_t wait = deadlineMs < 0 ? -1 : std::max<int64_t>(deadlineMs - now, 0);
     auto until = [&wait](int64_t ms) { wait = wait < 0 ? std::max<int64_t>(ms, 0) : std::clamp<int64_t>(ms, 0, wait); };
     if (decoder_.Pending()) until(lastInputMs_ + kEscTimeoutMs - now);
-    if (frameDue_) until(lastFrameMs_ + kFrameGapMs - now);
+    if (frameDue_) until((lastFrameUs_ + kFrameGapUs - MonotonicUs() + 999) / 1000);
     pollfd fds[2] = {{in_, POLLIN, 0}, {signals_, POLLIN, 0}};
     const int r = poll(fds, signals_ >= 0 ? 2 : 1, PollMs(wait));
     if (r < 0 && errno != EINTR) TerminalLost();

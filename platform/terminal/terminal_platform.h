@@ -29,9 +29,10 @@ class TerminalPlatform : public Platform {
   // The terminal bell rings at most this often, where it stands in for
   // the tones.
   static constexpr int kBellGapMs = 300;
-  // During pauses a frame is composed at most this often (about 30 a
-  // second); before a wait for a key it goes out at once.
-  static constexpr int kFrameGapMs = 33;
+  // During pauses a frame is composed at most this often (30 a second);
+  // before a wait for a key it goes out at once.
+  static constexpr int64_t kFrameGapUs = (1'000'000 + 29) / 30;
+  static constexpr int kFrameGapMs = static_cast<int>((kFrameGapUs + 999) / 1000);
   // Reads of input this close to the one before belong to its burst: keys
   // that came together, as a person cannot type them.
   static constexpr int kBurstGapMs = 5;
@@ -93,7 +94,7 @@ class TerminalPlatform : public Platform {
   void ShowNotice();
   // Composes and sends a frame if the screen or the adapter changed.
   void Draw();
-  // Draw, unless the last frame went out less than kFrameGapMs ago; then
+  // Draw, unless the last frame went out less than kFrameGapUs ago; then
   // the frame is due at that time.
   void DrawWhenDue();
   void RingBells();
@@ -127,7 +128,7 @@ class TerminalPlatform : public Platform {
   uint64_t drawnRevision_ = 0;
   VideoAdapter drawnVideo_;
   std::unique_ptr<TermFrame> composed_;  // the last frame, kept up to date cell by cell
-  int64_t lastFrameMs_ = -kFrameGapMs;
+  int64_t lastFrameUs_ = -kFrameGapUs;
   bool frameDue_ = false;  // a change waits for the frame gap to pass
   int64_t holdUntilMs_ = -1;  // FlushLater: no Flush draws before this
 };

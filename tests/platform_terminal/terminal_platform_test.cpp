@@ -218,7 +218,7 @@ TEST_F(PtyTest, PausesComposeAtMostThirtyFramesASecond) {
   int frames = 0;
   for (size_t at = out.find("38;2;"); at != std::string::npos; at = out.find("38;2;", at + 1)) ++frames;
   EXPECT_GE(frames, 2);
-  EXPECT_LE(frames, elapsedMs / TerminalPlatform::kFrameGapMs + 2) << elapsedMs << " ms";
+  EXPECT_LE(frames, elapsedMs * 1000 / TerminalPlatform::kFrameGapUs + 2) << elapsedMs << " ms";
   VTermOracle term;
   p_->Invalidate();
   p_->WaitForKey(0);
