@@ -1,6 +1,7 @@
 // The 80x25 colour text screen with a CRT-style text window.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -10,31 +11,30 @@ constexpr int kScreenCols = 80;
 constexpr int kScreenRows = 25;
 constexpr int kScreenBytes = kScreenCols * kScreenRows * 2;  // 4000
 
-// The cells written since a renderer last took the changes: per row the
-// first and last column (0-based), first > last where none.
-struct ScreenChanges {
-  std::array<int8_t, kScreenRows> first, last;
+// The cells changed since a renderer last took the changes: a bit per
+// cell, so that the renderer visits those cells and no others.
+class ScreenChanges {
+ public:
   ScreenChanges() { Clear(); }
-  void Clear() {
-    first.fill(kScreenCols);
-    last.fill(-1);
+  void Clear() { bits_.fill(0); }
+  void Mark(int col0, int row0) { bits_[row0 * kWords + col0 / 64] |= uint64_t{1} << (col0 % 64); }
+  void MarkAll() {
+    for (int row = 0; row < kScreenRows; ++row)
+      for (int col = 0; col < kScreenCols; ++col) Mark(col, row);
   }
-  void Mark(int col0, int row0) {
-    if (col0 < first[row0]) first[row0] = static_cast<int8_t>(col0);
-    if (col0 > last[row0]) last[row0] = static_cast<int8_t>(col0);
+  // Calls visit(i) for every changed cell, i = row * kScreenCols + col
+  // (0-based), in reading order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (int row = 0; row < kScreenRows; ++row)
+      for (int w = 0; w < kWords; ++w)
+        for (uint64_t m = bits_[row * kWords + w]; m != 0; m &= m - 1)
+          visit(row * kScreenCols + w * 64 + std::countr_zero(m));
   }
-  void MarkRows(int col0, int lastCol0, int row0, int lastRow0) {
-    for (int r = row0; r <= lastRow0; ++r) {
-      Mark(col0, r);
-      Mark(lastCol0, r);
-    }
-  }
-  void MarkAll() { MarkRows(0, kScreenCols - 1, 0, kScreenRows - 1); }
-  bool Any() const {
-    for (int r = 0; r < kScreenRows; ++r)
-      if (first[r] <= last[r]) return true;
-    return false;
-  }
+
+ private:
+  static constexpr int kWords = (kScreenCols + 63) / 64;  // per row
+  std::array<uint64_t, kScreenRows * kWords> bits_;
 };
 
 struct Cell {

@@ -390,18 +390,19 @@ std::vector<Run> ChangedRuns(const std::array<TermCell, kCells>& base, const Ter
                              const ScreenChanges* within = nullptr) {
   std::vector<Run> runs;
   runs.reserve(kMaxReorderedRuns);
-  for (int row = 0; row < kScreenRows; ++row) {
-    const int from = row * kScreenCols + (within ? within->first[row] : 0);
-    const int to = row * kScreenCols + (within ? within->last[row] : kScreenCols - 1);
-    for (int i = from; i <= to; ++i) {
-      if (base[i] == next.cells[i]) continue;
-      if (!runs.empty() && runs.back().last == i - 1 && i % kScreenCols != 0 &&
-          SamePen(next.cells[i - 1], next.cells[i])) {
-        runs.back().last = i;
-      } else {
-        runs.push_back({i, i});
-      }
+  const auto visit = [&](int i) {
+    if (base[i] == next.cells[i]) return;
+    if (!runs.empty() && runs.back().last == i - 1 && i % kScreenCols != 0 &&
+        SamePen(next.cells[i - 1], next.cells[i])) {
+      runs.back().last = i;
+    } else {
+      runs.push_back({i, i});
     }
+  };
+  if (within) {
+    within->ForEach(visit);
+  } else {
+    for (int i = 0; i < kCells; ++i) visit(i);
   }
   return runs;
 }
@@ -630,9 +631,7 @@ bool UpdateFrame(TermFrame& frame, const TextScreen& screen, const VideoAdapter&
   }
   Composer compose = PlainComposer(video, mode);
   const auto& cells = screen.Cells();
-  for (int row = 0; row < kScreenRows; ++row)
-    for (int i = row * kScreenCols + changed.first[row]; i <= row * kScreenCols + changed.last[row]; ++i)
-      frame.cells[static_cast<size_t>(i)] = compose(cells[static_cast<size_t>(i)]);
+  changed.ForEach([&](int i) { frame.cells[static_cast<size_t>(i)] = compose(cells[static_cast<size_t>(i)]); });
   frame.generation = screen.Generation();
   compose.Cursor(frame, screen);
   return true;
