@@ -1,11 +1,13 @@
 #include "platform/terminal/frame.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/cp852.h"
@@ -84,10 +86,6 @@ class ByteCount {
     n_ += N - 1;
     return *this;
   }
-  ByteCount& operator+=(const char* s) {
-    n_ += std::char_traits<char>::length(s);
-    return *this;
-  }
   ByteCount& operator+=(char) {
     ++n_;
     return *this;
@@ -100,22 +98,32 @@ class ByteCount {
 void AppendGlyph(std::string& out, char32_t g) { AppendUtf8(out, g); }
 void AppendGlyph(ByteCount& out, char32_t g) { out.append(static_cast<size_t>(Utf8Length(g)), ' '); }
 
+unsigned Digits(unsigned v) {
+  unsigned n = 1;
+  for (; v >= 10; v /= 10) ++n;
+  return n;
+}
+
 template <typename Out>
 void AppendNumber(Out& out, unsigned v) {
-  char buf[12];
-  char* at = buf + sizeof buf;
-  do {
-    *--at = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v);
-  out.append(at, static_cast<size_t>(buf + sizeof buf - at));
+  if constexpr (std::is_same_v<Out, ByteCount>) {
+    out.append(nullptr, Digits(v));
+  } else {
+    char buf[12];
+    char* at = buf + sizeof buf;
+    do {
+      *--at = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v);
+    out.append(at, static_cast<size_t>(buf + sizeof buf - at));
+  }
 }
 
 template <typename Out>
 void AppendColour(Out& out, bool background, TermColour c, ColourMode mode) {
   switch (mode) {
     case ColourMode::Truecolor:
-      out += background ? "48;2;" : "38;2;";
+      out.append(background ? "48;2;" : "38;2;", 5);
       AppendNumber(out, (c >> 16) & 0xFF);
       out += ';';
       AppendNumber(out, (c >> 8) & 0xFF);
@@ -123,19 +131,13 @@ void AppendColour(Out& out, bool background, TermColour c, ColourMode mode) {
       AppendNumber(out, c & 0xFF);
       return;
     case ColourMode::Xterm256:
-      out += background ? "48;5;" : "38;5;";
+      out.append(background ? "48;5;" : "38;5;", 5);
       AppendNumber(out, c & 0xFF);
       return;
     case ColourMode::Ansi16:
       AppendNumber(out, (c < 8 ? (background ? 40 : 30) : (background ? 100 - 8 : 90 - 8)) + (c & 15));
       return;
   }
-}
-
-unsigned Digits(unsigned v) {
-  unsigned n = 1;
-  for (; v >= 10; v /= 10) ++n;
-  return n;
 }
 
 // CUP and CUF, and the bytes each takes (measured before one is chosen).
@@ -182,11 +184,19 @@ class Painter {
   template <typename Out, typename Pen>
   void SetPen(const TermCell& cell, Out& out, Pen& pen) const {
     const size_t start = out.size();
-    auto param = [&] { out += out.size() == start ? "\x1b[" : ";"; };
+    auto param = [&] {
+      if (out.size() == start)
+        out += "\x1b[";
+      else
+        out += ';';
+    };
     if (!cell.IsBlank()) {
       if (pen.blink != static_cast<int>(cell.blink)) {
         param();
-        out += cell.blink ? "5" : "25";
+        if (cell.blink)
+          out += '5';
+        else
+          out += "25";
         pen.blink = cell.blink;
       }
       if (pen.fg != static_cast<int64_t>(cell.fg)) {
@@ -551,9 +561,12 @@ class Composer {
     if (rgb_[fg] == rgb_[bg]) return TermCell{U' ', paper[bg], paper[bg], false};
     TermColour inkColour = ink[fg];
     if (readable_) {
-      std::optional<AnsiPair>& pair = pairs_[fg * 16 + bg];
-      if (!pair) pair = ReadableAnsi16(rgb_[fg], rgb_[bg]);
-      inkColour = pair->ink;
+      const int pair = fg * 16 + bg;
+      if (!paired_[pair]) {
+        pairs_[pair] = ReadableAnsi16(rgb_[fg], rgb_[bg]);
+        paired_.set(pair);
+      }
+      inkColour = pairs_[pair].ink;
     }
     return Canonical(glyph, inkColour, paper[bg], blink);
   }
@@ -573,7 +586,10 @@ class Composer {
   const int bgMask_;
   const bool readable_;
   std::array<uint32_t, 16> rgb_{};
-  std::array<std::optional<AnsiPair>, 256> pairs_;
+  // Worked out when first needed; a frame's composer is made per frame,
+  // so only the bits start cleared.
+  std::array<AnsiPair, 256> pairs_;
+  std::bitset<256> paired_;
 };
 
 // The composer when the colours do not depend on what the screen holds
