@@ -394,12 +394,11 @@ struct Run {
   int first, last;
 };
 
-// The cells of next that differ from base, as runs in reading order;
-// only the cells `within` names when it is given.
-std::vector<Run> ChangedRuns(const std::array<TermCell, kCells>& base, const TermFrame& next,
-                             const ScreenChanges* within = nullptr) {
-  std::vector<Run> runs;
-  runs.reserve(kMaxReorderedRuns);
+// The cells of next that differ from base, as runs in reading order, into
+// runs; only the cells `within` names when it is given.
+void ChangedRuns(const std::array<TermCell, kCells>& base, const TermFrame& next, const ScreenChanges* within,
+                 std::vector<Run>& runs) {
+  runs.clear();
   const auto visit = [&](int i) {
     if (base[i] == next.cells[i]) return;
     if (!runs.empty() && runs.back().last == i - 1 && i % kScreenCols != 0 &&
@@ -414,7 +413,6 @@ std::vector<Run> ChangedRuns(const std::array<TermCell, kCells>& base, const Ter
   } else {
     for (int i = 0; i < kCells; ++i) visit(i);
   }
-  return runs;
 }
 
 int CellsIn(const std::vector<Run>& runs) {
@@ -663,10 +661,10 @@ bool Unknown(const TermState& term, const TermFrame& next) {
 // The bytes for next, on erased cells (replaced) or over what is shown.
 // `changes` are next's changes to the frame shown; unused when replaced.
 
-std::string Render(TermState& term, const TermFrame& next, const std::vector<Run>& changes, bool replaced) {
+void Render(std::string& out, TermState& term, const TermFrame& next, const std::vector<Run>& changes,
+            bool replaced) {
   const int changed = replaced ? kCells : CellsIn(changes);
-  std::string out;
-  out.reserve(replaced ? 8192 : 512);  // one allocation for a keystroke's update
+  out.clear();
   const bool full = Unknown(term, next);
   const bool borderChanged = full || term.shown->border != next.border;
   const bool cursorWasShown = !full && term.shown->cursorVisible;
@@ -684,7 +682,7 @@ std::string Render(TermState& term, const TermFrame& next, const std::vector<Run
     const TermColour clear = CommonBlankColour(next);
     auto erased = std::make_unique<std::array<TermCell, kCells>>();
     erased->fill(TermCell{U' ', clear, clear, false});
-    fromErased = ChangedRuns(*erased, next);
+    ChangedRuns(*erased, next, nullptr, fromErased);
     if (full && term.HasSurround() && term.erasesInColour) {
       painter.ResetSgr();
       painter.Background(next.border);
@@ -724,30 +722,42 @@ std::string Render(TermState& term, const TermFrame& next, const std::vector<Run
     shown.cursorVisible = next.cursorVisible, shown.border = next.border, shown.generation = next.generation;
     shown.slots = next.slots;
   }
-  return out;
 }
 
 }  // namespace
 
-std::string RenderFrame(TermState& term, const TermFrame& next, const ScreenChanges* within) {
+void RenderFrameInto(std::string& out, TermState& term, const TermFrame& next, const ScreenChanges* within) {
   const bool full = Unknown(term, next);
-  std::vector<Run> changes;
-  if (!full) changes = ChangedRuns(term.shown->cells, next, within);
+  // Kept from frame to frame, as the caller keeps out: a keystroke's frame
+  // allocates nothing.
+  thread_local std::vector<Run> changes;
+  changes.clear();
+  if (!full) ChangedRuns(term.shown->cells, next, within, changes);
   const int changed = full ? kCells : CellsIn(changes);
   const bool replaced = full || (changed >= kReplacedCells && next.generation != term.shown->generation);
-  if (replaced || changed < kMostlyNewCells) return Render(term, next, changes, replaced);
+  if (replaced || changed < kMostlyNewCells) {
+    Render(out, term, next, changes, replaced);
+    return;
+  }
   // Mostly new without a clear (a picture drawn over a screen): erasing
   // first where that costs no more.
   TermState over = term;
-  const std::string drawnOver = Render(over, next, changes, false);
+  Render(out, over, next, changes, false);
   TermState erased = term;
-  std::string drawnErased = Render(erased, next, changes, true);
-  if (drawnErased.size() <= drawnOver.size()) {
+  std::string drawnErased;
+  Render(drawnErased, erased, next, changes, true);
+  if (drawnErased.size() <= out.size()) {
     term = erased;
-    return drawnErased;
+    out.swap(drawnErased);
+    return;
   }
   term = over;
-  return drawnOver;
+}
+
+std::string RenderFrame(TermState& term, const TermFrame& next, const ScreenChanges* within) {
+  std::string out;
+  RenderFrameInto(out, term, next, within);
+  return out;
 }
 
 }  // namespace platform::terminal

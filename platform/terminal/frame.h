@@ -113,5 +113,8 @@ bool UpdateFrame(TermFrame& frame, const TextScreen& screen, const VideoAdapter&
 // nothing changed. `within`, when given, names every cell in which next
 // may differ from the frame the terminal shows: only those are compared.
 std::string RenderFrame(TermState& term, const TermFrame& next, const ScreenChanges* within = nullptr);
+// The same bytes into out (what it held is replaced), so that a caller
+// sending frame after frame reuses one buffer.
+void RenderFrameInto(std::string& out, TermState& term, const TermFrame& next, const ScreenChanges* within = nullptr);
 
 }  // namespace platform::terminal

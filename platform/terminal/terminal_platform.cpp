@@ -224,9 +224,9 @@ void TerminalPlatform::Draw() {
     drawnVideo_ = video;
   }
   drawnRevision_ = screen.Revision();
-  const std::string bytes = RenderFrame(term_, *composed_, sameAdapter ? &screen.Changes() : nullptr);
+  RenderFrameInto(frameBytes_, term_, *composed_, sameAdapter ? &screen.Changes() : nullptr);
   screen.TakeChanges();
-  if (!bytes.empty()) Write(bytes);
+  if (!frameBytes_.empty()) Write(frameBytes_);
 }
 
 void TerminalPlatform::DrawWhenDue() {

@@ -128,6 +128,7 @@ class TerminalPlatform : public Platform {
   uint64_t drawnRevision_ = 0;
   VideoAdapter drawnVideo_;
   std::unique_ptr<TermFrame> composed_;  // the last frame, kept up to date cell by cell
+  std::string frameBytes_;  // the last frame's bytes; its buffer serves the next
   int64_t lastFrameUs_ = -kFrameGapUs;
   bool frameDue_ = false;  // a change waits for the frame gap to pass
   int64_t holdUntilMs_ = -1;  // FlushLater: no Flush draws before this
