@@ -199,7 +199,7 @@ TEST_F(PtyTest, AdapterChangeAloneIsDrawn) {
   EXPECT_EQ(term.Mismatch(p_->screen, p_->video, ColourMode::Truecolor), "");
 }
 
-// During pauses frames go out at most about 60 times a second; the wait
+// During pauses frames go out at most 30 times a second; the wait
 // for a key shows the latest screen at once. Each frame changes one cell's
 // colour, so it carries one SGR sequence however many changes it gathers.
 TEST_F(PtyTest, PausesComposeAtMostThirtyFramesASecond) {
