@@ -75,7 +75,8 @@ TEST(PascalFormat, WidthsAndDecimals) {
     const char* shown;
   } reals[] = {{0.125, 0, 2, "0.12"},    {0.375, 0, 2, "0.38"}, {2.675, 0, 2, "2.67"},
                {99.95, 4, 1, "100.0"},   {2.5, 2, 0, " 2"},     {3.5, 0, 0, "4"},
-               {-0.004, 6, 2, " -0.00"}, {7.0, 4, -1, "   7"},  {1e20, 0, 0, "100000000000000000000"}};
+               {-0.004, 6, 2, " -0.00"}, {7.0, 4, -1, "   7"},  {1e20, 0, 0, "100000000000000000000"},
+               {-0.0, 5, 1, " -0.0"},    {0.045, 0, 2, "0.04"}, {1e15 - 0.5, 0, 1, "999999999999999.5"}};
   for (const auto& r : reals) EXPECT_EQ(platform::RealStr(r.v, r.width, r.decimals), r.shown) << r.v;
   // Too long for the field's buffer: cut at 63 characters, as always.
   const std::string huge = platform::RealStr(1e300, 0, 2);
