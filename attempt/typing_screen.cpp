@@ -118,6 +118,9 @@ void PutAtKey(Platform& p, KeyPos pos, std::string_view bytes, int colour) {
   PutText(p, pos.column, pos.row, bytes, colour);
 }
 
+// One byte as a one-cell text, without a string of its own.
+std::string_view OneCell(const uint8_t& ch) { return {reinterpret_cast<const char*>(&ch), 1}; }
+
 // Finger bit b = 1 (left little, 0x80) .. 8 (right little, 0x01).
 int FingerColumn(int b) { return 17 + 3 * b + 12 * ((b - 1) / 4); }
 
@@ -170,17 +173,17 @@ void ShowModelLine(Platform& p, std::string_view text, bool enterMark) {
 }
 
 void HighlightModelChar(Platform& p, int position, uint8_t ch) {
-  PutText(p, position + 5, kModelRow, std::string(1, static_cast<char>(ch)), WHT, BLK);
+  PutText(p, position + 5, kModelRow, OneCell(ch), WHT, BLK);
 }
 
 void UnhighlightModelChar(Platform& p, int position, uint8_t ch) {
-  PutText(p, position + 5, kModelRow, std::string(1, static_cast<char>(ch)), BLK);
+  PutText(p, position + 5, kModelRow, OneCell(ch), BLK);
 }
 
 void DrawMarks(Platform& p, const CharTable& table, uint8_t code, int colour) {
   for (const course_data::KeyMark& mark : table[code].marks)
     if (mark.glyph != 0)
-      PutText(p, mark.column, mark.row, std::string(1, static_cast<char>(mark.glyph)), colour);
+      PutText(p, mark.column, mark.row, OneCell(mark.glyph), colour);
 }
 
 void BlankSpaceBar(Platform& p) { PutText(p, 35, 17, "    ", DGR); }
@@ -231,7 +234,7 @@ uint8_t MarkedKey(uint8_t key) {
 
 void ShowTyped(Platform& p, int position, uint8_t key, int colour, TypedForm form) {
   const uint8_t shown = form == TypedForm::Marked ? MarkedKey(key) : key;
-  PutText(p, position + 5, kTypedRow, std::string(1, static_cast<char>(shown)), colour);
+  PutText(p, position + 5, kTypedRow, OneCell(shown), colour);
 }
 
 void ShowTypist(Platform& p, std::string_view name) { PutText(p, 13, 21, name.substr(0, 9), BLK); }
@@ -318,10 +321,24 @@ int SpeedBarLevel(double speed, int minSpeed) {
 
 void ShowSpeedBars(Platform& p, int32_t attemptKeystrokes, int32_t attemptTimeMs,
                    int32_t recentTimeMs, int minSpeed) {
-  const auto bar = [&p](int column, int level, int colour) {
+  platform::TextScreen& s = p.screen;
+  const auto bar = [&p, &s](int column, int level, int colour) {
     // Level 1 is the cell on row 11, level 4 the one on row 8.
-    for (int row = 8; row <= 11; ++row)
-      PutText(p, column, row, 12 - row <= level ? kFullBlocks : "  ", colour);
+    const auto cells = [level](int row) { return 12 - row <= level ? std::string_view(kFullBlocks) : "  "; };
+    // The level seldom moves: a bar already shown is left as it is, with
+    // the colours and cursor its writing would leave.
+    s.TextColor(colour);
+    s.TextBackground(LGR);
+    bool shown = true;
+    for (int row = 8; row <= 11 && shown; ++row) {
+      const platform::Cell cell{static_cast<uint8_t>(cells(row)[0]), s.TextAttr()};
+      shown = s.ReadCell(column, row) == cell && s.ReadCell(column + 1, row) == cell;
+    }
+    if (shown) {
+      s.GotoXY(column + 2, 11);
+      return;
+    }
+    for (int row = 8; row <= 11; ++row) PutText(p, column, row, cells(row), colour);
   };
   bar(75, SpeedBarLevel(KeystrokesPerMinute(attemptKeystrokes, attemptTimeMs), minSpeed), DGR);
   bar(72, SpeedBarLevel(KeystrokesPerMinute(5, recentTimeMs), minSpeed), WHT);
