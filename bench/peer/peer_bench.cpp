@@ -553,6 +553,9 @@ int main(int argc, char** argv) {
   const double fl = Median(floor.latencyMs);
   std::printf("  echo latency (median) within 1.3x the floor:           %s (%.2fx)\n", verdict(tl <= 1.3 * fl),
               fl > 0 ? tl / fl : 0);
+  const double tc = perKey(t, t.keyCpuMs * 1000), pc = perKey(p, p.keyCpuMs * 1000);
+  std::printf("  processor time per key at most 0.5x the peer's:        %s (%.2fx)\n", verdict(pc > 0 && tc <= 0.5 * pc),
+              pc > 0 ? tc / pc : 0);
   std::printf("  bytes per key at most 1.5x the lower bound:            %s (%.2fx)\n", verdict(boundRatio <= 1.5),
               boundRatio);
   std::printf("  no measurable processor time while a key is awaited:   %s (%.3f ms in %d s, under 0.1 %%)\n",
