@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/layers/found_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -78,12 +79,6 @@ std::vector<std::string> SystemHeaderViolations(const fs::path& root) {
   }
   std::sort(found.begin(), found.end());
   return found;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& v : lines) all += v + "\n";
-  return all;
 }
 
 TEST(SystemHeaders, OnlyPlatformTalksToTheSystem) {
