@@ -392,14 +392,22 @@ void StoreRecommendedLesson(std::string_view recordPath, int lesson) {
 }
 
 void DeleteRecordFiles(std::string_view dataDir, char slotLetter) {
+  Check(TryDeleteRecordFiles(dataDir, slotLetter), "Erase", std::string(dataDir) + RecordFileName(slotLetter));
+}
+
+int TryDeleteRecordFiles(std::string_view dataDir, char slotLetter) {
   const std::string dir(dataDir);
-  platform::dos::Erase(dir + RecordFileName(slotLetter));
+  if (const int code = platform::dos::TryErase(dir + RecordFileName(slotLetter))) {
+    if (platform::dos::HeldElsewhere(code)) return code;
+    Check(code, "Erase", dir + RecordFileName(slotLetter));
+  }
   for (const std::string& side : {dir + WeakSpotFileName(slotLetter), dir + LeftoversFileName(slotLetter),
                                   dir + HistoryFileName(slotLetter)}) {
     const int code = platform::dos::TryErase(side);
     if (code != platform::dos::kFileNotFound && code != platform::dos::kPathNotFound)
       Check(code, "Erase", side);
   }
+  return 0;
 }
 
 }  // namespace course_data

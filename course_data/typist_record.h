@@ -259,5 +259,9 @@ void StoreRecommendedLesson(std::string_view recordPath, int lesson);
 // leftovers and history files (a missing side file is no error). A record another
 // process holds is left whole (RunError).
 void DeleteRecordFiles(std::string_view dataDir, char slotLetter);
+// The same, but a record another workstation holds for a moment (its
+// login reading the header) is kLockedElsewhere with nothing erased, to
+// be tried again.
+[[nodiscard]] int TryDeleteRecordFiles(std::string_view dataDir, char slotLetter);
 
 }  // namespace course_data

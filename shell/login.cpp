@@ -422,7 +422,11 @@ void DeleteTypist(Tutor& t) {
         return t.hallOfFameHeldElsewhere;
       },
       platform::AskedAgain);
-  course_data::DeleteRecordFiles(t.dataDir, t.typistLetter);
+  // A classmate's login reads every record's header: the record may be
+  // held for that moment.
+  kit::RetryAfterCollisions(
+      t.platform, [&] { return course_data::TryDeleteRecordFiles(t.dataDir, t.typistLetter); },
+      platform::dos::HeldElsewhere);
 }
 
 }  // namespace shell

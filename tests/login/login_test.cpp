@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
+#include "platform/dos_record_file.h"
+#include "screen_kit/progress_screen.h"
 #include "shell/main_screen.h"
 #include "shell/quit_dialog.h"
 #include "tests/login/login_fixture.h"
@@ -346,6 +351,28 @@ TEST_F(LoginTest, DeletingATypistEntersTheHallOfFameUntilItIsWrittenThenRemovesT
   t.typistLetter = 'B';
   shell::DeleteTypist(t);
   EXPECT_EQ(Names(root_.string()), std::vector<std::string>{"Cvic_idx.VX2"});
+}
+
+// A classmate's login holds the record for a moment while it reads the
+// header: the deletion waits with the collision notice instead of ending.
+TEST_F(LoginTest, DeletingATypistWaitsForARecordAnotherWorkstationReads) {
+  WriteRaw("Pisar_A.VX2", Record("Adam", "old", " 1.  9. 26"));
+  WriteRaw("Pisar_B.VX2", Record("Bara", "b", " 1.  9. 26"));
+  t.typistLetter = 'A';
+  std::thread classmate;
+  t.steps.showHallOfFame = [&](shell::Tutor&) {
+    auto held = std::make_shared<platform::dos::RecordFile>(".\\Pisar_A.VX2", 1);
+    held->ResetReadOnly();
+    classmate = std::thread([held]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      held.reset();
+    });
+  };
+  const int64_t before = p.NowMs();
+  EXPECT_NO_THROW(shell::DeleteTypist(t));
+  classmate.join();
+  EXPECT_GE(p.NowMs() - before, kit::kCollisionNoticeMs);
+  EXPECT_EQ(Names(root_.string()), (std::vector<std::string>{"Cvic_idx.VX2", "Pisar_B.VX2"}));
 }
 
 TEST_F(LoginTest, TheScreenLooks) {
