@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +29,24 @@ namespace {
 bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
 
 // errPath: where the program's errors go (else nowhere).
+// Whether the X server of display ":n" takes a connection on its local
+// socket within about 10 s: on a loaded machine the server can report
+// itself ready before a client gets through.
+bool ServerTakesConnections(const std::string& display) {
+  const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+  for (int i = 0; i < 100; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    const bool connected = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) close(fd);
+    if (connected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 pid_t Spawn(const std::vector<std::string>& argv, int keepFd = -1, const char* errPath = nullptr) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -171,6 +191,10 @@ TEST_F(XtermTest, ShowsTheConfiguredColoursAndGivesThePaletteBack) {
       continue;
     }
     display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n' ? 1 : 0)));
+    if (!ServerTakesConnections(display_)) {
+      why += "Xvfb on " + display_ + " takes no connection: " + ReadFileBytes("xvfb.err") + "\n";
+      continue;
+    }
     setenv("LC_ALL", "C.UTF-8", 1);
     xterm_ = Spawn({"xterm", "-display", display_, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono:antialias=false",
                     "-fs", "10", "-u8", "-e", "sh", "-c", script},
@@ -189,6 +213,10 @@ TEST_F(XtermTest, ShowsTheConfiguredColoursAndGivesThePaletteBack) {
       }
     }
   }
+  // An xterm that cannot reach a server which takes connections is the
+  // machine's X set-up, not the program under test.
+  if (window_.empty() && why.find("Can't open display") != std::string::npos)
+    GTEST_SKIP() << "xterm could not open its display:\n" << why;
   ASSERT_FALSE(window_.empty()) << "xterm did not start:\n" << why << ReadFileBytes("xvfb.err");
 
   // Row 5: "cursor keys change background color!", white with light red
