@@ -112,6 +112,25 @@ class FrameOnTerminal : public ::testing::TestWithParam<Setting> {
     return static_cast<uint8_t>((random & 0x80) | kSeven[(random >> 8) % 7] << 4 | kSeven[(random >> 16) % 7]);
   }
 
+  // Inserts, deletes or scrolls up a line (op 0, 1, 2) in a random window
+  // in the colour attr() gives, and returns the op; the window is the full
+  // screen again after it.
+  template <typename Below, typename AttrOf>
+  int ChangeLinesInAWindow(Below& below, AttrOf attr) {
+    screen_.Window(1 + below(20), 1 + below(10), 60 + below(21), 15 + below(11));
+    screen_.SetTextAttr(attr());
+    screen_.GotoXY(1, 1 + below(5));
+    const int op = below(3);
+    if (op == 0) screen_.InsLine();
+    if (op == 1) screen_.DelLine();
+    if (op == 2) {
+      screen_.GotoXY(1, screen_.WindowBottom() - screen_.WindowTop() + 1);
+      screen_.WriteLn(Cp("dolů"));
+    }
+    screen_.FullWindow();
+    return op;
+  }
+
   TextScreen screen_;
   VideoAdapter video_;
   VTermOracle term_;
@@ -143,17 +162,7 @@ TEST_P(FrameOnTerminal, WindowsScrolledLineByLineAreDrawnFromTheirChanges) {
   }
   Step("filled");
   for (int step = 0; step < 40; ++step) {
-    screen_.Window(1 + below(20), 1 + below(10), 60 + below(21), 15 + below(11));
-    screen_.SetTextAttr(static_cast<uint8_t>(0x70 | below(16)));
-    screen_.GotoXY(1, 1 + below(5));
-    const int op = below(3);
-    if (op == 0) screen_.InsLine();
-    if (op == 1) screen_.DelLine();
-    if (op == 2) {
-      screen_.GotoXY(1, screen_.WindowBottom() - screen_.WindowTop() + 1);
-      screen_.WriteLn(Cp("dolů"));
-    }
-    screen_.FullWindow();
+    const int op = ChangeLinesInAWindow(below, [&] { return static_cast<uint8_t>(0x70 | below(16)); });
     Step(op == 0 ? "line inserted" : op == 1 ? "line deleted" : "scrolled");
     if (::testing::Test::HasFailure()) {
       ADD_FAILURE() << "at step " << step;
@@ -225,17 +234,7 @@ TEST_P(FrameOnTerminal, RandomUpdatesKeepTheTerminalInStep) {
         break;
       case 11: {
         what = "window scrolled";
-        screen_.Window(1 + below(20), 1 + below(10), 60 + below(21), 15 + below(11));
-        screen_.SetTextAttr(Attr(rng()));
-        screen_.GotoXY(1, 1 + below(5));
-        const int op = below(3);
-        if (op == 0) screen_.InsLine();
-        if (op == 1) screen_.DelLine();
-        if (op == 2) {
-          screen_.GotoXY(1, screen_.WindowBottom() - screen_.WindowTop() + 1);
-          screen_.WriteLn(Cp("dolů"));
-        }
-        screen_.FullWindow();
+        ChangeLinesInAWindow(below, [&] { return Attr(rng()); });
         break;
       }
       default: {
