@@ -160,7 +160,7 @@ void ListOwnTexts(platform::Platform& p, OwnTexts& texts, int order) {
   // Each text in name order takes the place after the one before, round
   // the list: the last ones found stay.
   const platform::dos::FoundFiles found =
-      platform::dos::FindLastFiles(texts.textDir + "*.TXT", platform::dos::kAttrArchive, kMaxEntries);
+      platform::dos::FindLastFiles(texts.textDir + kOwnTextPattern, platform::dos::kAttrArchive, kMaxEntries);
   const size_t first = found.total - found.last.size();
   for (size_t k = 0; k < found.last.size(); ++k)
     texts.entries[(first + k) % kMaxEntries] = {found.last[k].name, found.last[k].time};

@@ -13,6 +13,8 @@
 namespace own_texts {
 
 inline constexpr int kMaxEntries = 99;
+// The own texts among the files of the text directory.
+inline constexpr char kOwnTextPattern[] = "*.TXT";
 inline constexpr int kPanelRows = 7;
 
 struct OwnTextEntry {

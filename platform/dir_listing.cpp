@@ -1,10 +1,13 @@
 #include "platform/dir_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -29,9 +32,18 @@ struct KeptListing {
   std::unique_ptr<DirListing> listing;
 };
 
+struct Claimed {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool begun = false;
+};
+
 struct ListingCache {
   std::mutex lock;
   std::vector<KeptListing> kept;
+  std::vector<Claimed> claimed;
+  std::condition_variable settled;  // a claim has ended
+  uint64_t generation = 0;         // how many times ForgetListings ran
 };
 
 ListingCache& Cache() {
@@ -39,8 +51,7 @@ ListingCache& Cache() {
   return cache;
 }
 
-std::unique_ptr<DirListing> ReadListing(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
+std::unique_ptr<DirListing> ReadEntries(DIR* d) {
   if (d == nullptr) return nullptr;
   auto listing = std::make_unique<DirListing>();
   while (const dirent* e = readdir(d)) {
@@ -57,6 +68,49 @@ std::unique_ptr<DirListing> ReadListing(const std::string& dir) {
     if (!added && listing->names[i] < listing->names[at->second]) at->second = i;
   }
   return listing;
+}
+
+std::unique_ptr<DirListing> ReadListing(const std::string& dir) { return ReadEntries(opendir(dir.c_str())); }
+
+// A directory stream of its own (its own position) on the open directory.
+std::unique_ptr<DirListing> ReadListingAt(int dirFd) {
+  const int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* d = fdopendir(fd);
+  if (d == nullptr) close(fd);
+  return ReadEntries(d);
+}
+
+// Whether a listing made now of a directory last changed at mtime may be
+// kept: a coarse clock may give the next change the same time.
+bool Trusted(const timespec& mtime) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Ns(now) - Ns(mtime) >= kTrustAfterNs;
+}
+
+std::vector<KeptListing>::iterator KeptOf(ListingCache& cache, dev_t dev, ino_t ino) {
+  return std::find_if(cache.kept.begin(), cache.kept.end(),
+                      [&](const KeptListing& k) { return k.dev == dev && k.ino == ino; });
+}
+
+std::vector<Claimed>::iterator ClaimOf(ListingCache& cache, dev_t dev, ino_t ino) {
+  return std::find_if(cache.claimed.begin(), cache.claimed.end(),
+                      [&](const Claimed& c) { return c.dev == dev && c.ino == ino; });
+}
+
+std::vector<KeptListing>::iterator Keep(ListingCache& cache, dev_t dev, ino_t ino, int64_t mtimeNs,
+                                        std::unique_ptr<DirListing> listing) {
+  auto it = KeptOf(cache, dev, ino);
+  if (it == cache.kept.end()) {
+    if (cache.kept.size() >= kListingsKept) cache.kept.erase(cache.kept.begin());
+    cache.kept.push_back(KeptListing{});
+    it = cache.kept.end() - 1;
+  }
+  it->dev = dev, it->ino = ino;
+  it->mtimeNs = mtimeNs;
+  it->listing = std::move(listing);
+  return it;
 }
 
 }  // namespace
@@ -93,26 +147,30 @@ const std::string* DirListing::SpellingOf(std::string_view name) const {
 }
 
 bool WithListing(const std::string& dir, const std::function<void(DirListing&)>& use) {
-  struct stat ds;
-  if (stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode)) return false;
   ListingCache& cache = Cache();
-  std::lock_guard<std::mutex> hold(cache.lock);
-  auto it = std::find_if(cache.kept.begin(), cache.kept.end(),
-                         [&](const KeptListing& k) { return k.dev == ds.st_dev && k.ino == ds.st_ino; });
+  struct stat ds;
+  std::unique_lock<std::mutex> hold(cache.lock, std::defer_lock);
+  for (;;) {
+    if (stat(dir.c_str(), &ds) != 0 || !S_ISDIR(ds.st_mode)) return false;
+    hold.lock();
+    const auto claim = ClaimOf(cache, ds.st_dev, ds.st_ino);
+    if (claim == cache.claimed.end()) break;
+    if (!claim->begun) {
+      // Listed here and now: nobody waits for work that has not begun.
+      cache.claimed.erase(claim);
+      break;
+    }
+    // Made meanwhile by the look-ahead; the directory is looked at again
+    // afterwards, as it may have changed during the wait.
+    cache.settled.wait(hold, [&] { return ClaimOf(cache, ds.st_dev, ds.st_ino) == cache.claimed.end(); });
+    hold.unlock();
+  }
+  auto it = KeptOf(cache, ds.st_dev, ds.st_ino);
   if (it == cache.kept.end() || it->mtimeNs != Ns(ds.st_mtim)) {
     std::unique_ptr<DirListing> fresh = ReadListing(dir);
     if (!fresh) return false;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const bool trusted = Ns(now) - Ns(ds.st_mtim) >= kTrustAfterNs;
-    if (it == cache.kept.end()) {
-      if (cache.kept.size() >= kListingsKept) cache.kept.erase(cache.kept.begin());
-      cache.kept.push_back(KeptListing{});
-      it = cache.kept.end() - 1;
-    }
-    it->dev = ds.st_dev, it->ino = ds.st_ino;
-    it->mtimeNs = trusted ? Ns(ds.st_mtim) : -1;
-    it->listing = std::move(fresh);
+    const int64_t mtimeNs = Trusted(ds.st_mtim) ? Ns(ds.st_mtim) : -1;
+    it = Keep(cache, ds.st_dev, ds.st_ino, mtimeNs, std::move(fresh));
   }
   use(*it->listing);
   return true;
@@ -122,6 +180,56 @@ void ForgetListings() {
   ListingCache& cache = Cache();
   std::lock_guard<std::mutex> hold(cache.lock);
   cache.kept.clear();
+  ++cache.generation;
+}
+
+bool ClaimListing(int dirFd, ListingClaim& claim) {
+  struct stat ds;
+  if (fstat(dirFd, &ds) != 0 || !S_ISDIR(ds.st_mode)) return false;
+  claim.dirFd = dirFd;
+  claim.dev = ds.st_dev, claim.ino = ds.st_ino;
+  ListingCache& cache = Cache();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  if (ClaimOf(cache, claim.dev, claim.ino) == cache.claimed.end())
+    cache.claimed.push_back(Claimed{claim.dev, claim.ino, false});
+  return true;
+}
+
+std::unique_ptr<DirListing> TakeClaimedListing(ListingClaim& claim) {
+  ListingCache& cache = Cache();
+  struct stat ds;
+  if (fstat(claim.dirFd, &ds) != 0) return nullptr;
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    // A lookup that came first took the claim over; it is claimed again,
+    // as begun.
+    auto c = ClaimOf(cache, claim.dev, claim.ino);
+    if (c == cache.claimed.end()) c = cache.claimed.insert(cache.claimed.end(), Claimed{claim.dev, claim.ino, false});
+    c->begun = true;
+    claim.generation = cache.generation;
+    claim.mtimeNs = Ns(ds.st_mtim);
+    const auto it = KeptOf(cache, claim.dev, claim.ino);
+    if (it != cache.kept.end() && it->mtimeNs == claim.mtimeNs) {
+      claim.trusted = true;
+      std::unique_ptr<DirListing> kept = std::move(it->listing);
+      cache.kept.erase(it);
+      return kept;
+    }
+  }
+  std::unique_ptr<DirListing> fresh = ReadListingAt(claim.dirFd);
+  claim.trusted = Trusted(ds.st_mtim);
+  return fresh;
+}
+
+void SettleClaim(const ListingClaim& claim, std::unique_ptr<DirListing> listing) {
+  ListingCache& cache = Cache();
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    if (const auto c = ClaimOf(cache, claim.dev, claim.ino); c != cache.claimed.end()) cache.claimed.erase(c);
+    if (listing && claim.generation == cache.generation)
+      (void)Keep(cache, claim.dev, claim.ino, claim.trusted ? claim.mtimeNs : -1, std::move(listing));
+  }
+  cache.settled.notify_all();
 }
 
 }  // namespace platform::dos::internal

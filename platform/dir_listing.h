@@ -5,7 +5,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,12 +23,18 @@ struct DirListing {
   std::vector<std::string> names;
   std::vector<unsigned char> kinds;
   // The directory search's matches by pattern: their CP852 names in order
-  // and each one's index in names. They stand as long as the listing.
+  // and each one's index in names, with how many are regular files and
+  // directories by kinds. They stand as long as the listing.
   struct Match {
     std::string cp852;
     size_t index;
   };
-  std::vector<std::pair<std::string, std::vector<Match>>> matches;
+  struct Matches {
+    std::string pattern;
+    std::vector<Match> found;
+    size_t regular = 0, directories = 0;  // the rest need a look at the file
+  };
+  std::vector<Matches> matches;
 
   // Each folded name (FoldedName) with the index in names of its first
   // spelling in byte order.
@@ -53,5 +61,41 @@ bool WithListing(const std::string& dir, const std::function<void(DirListing&)>&
 // Drops every listing kept: the program is about to create, rename or
 // remove a name.
 void ForgetListings();
+
+// What the directory search and the clean-up make of a listing, for the
+// look-ahead to make it in advance. MatchesOf (dos_find.cpp): the names
+// that pattern (a last component with DOS wildcards) matches, made once
+// and kept in listing.matches. StaleTemporaries (dos_whole_file.cpp): the
+// names RemoveStaleTemporaries takes for left behind; RemoveTemporaries
+// removes those still left behind from the open directory dirFd.
+const DirListing::Matches& MatchesOf(DirListing& listing, std::string_view pattern);
+std::vector<std::string> StaleTemporaries(const DirListing& listing);
+int RemoveTemporaries(int dirFd, const std::vector<std::string>& names);
+
+// A directory whose listing another thread makes (platform/look_ahead.h).
+// From ClaimListing to SettleClaim, WithListing on that directory waits
+// for it and uses it, unless the work has not begun: then WithListing
+// drops the claim and lists the directory itself, as without one. The
+// directory is held open, because the working thread cannot rely on the
+// current directory.
+struct ListingClaim {
+  int dirFd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  // Set when the listing is taken: what it is checked by when kept.
+  int64_t mtimeNs = -1;
+  bool trusted = false;
+  uint64_t generation = 0;
+};
+// False when dirFd is not a directory.
+bool ClaimListing(int dirFd, ListingClaim& claim);
+// Begins the work: the directory's listing, the one kept while it holds
+// (taken out of the cache), else read now without holding up the lookups
+// of other directories; nullptr when it cannot be listed. Again after a
+// change to the directory, to list it anew.
+std::unique_ptr<DirListing> TakeClaimedListing(ListingClaim& claim);
+// Ends the claim, keeping listing (when given) as the directory's under
+// the usual rules; ForgetListings since it was taken drops it.
+void SettleClaim(const ListingClaim& claim, std::unique_ptr<DirListing> listing);
 
 }  // namespace platform::dos::internal

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
@@ -96,6 +97,28 @@ uint32_t DosTime(time_t t) {
 
 }  // namespace
 
+namespace internal {
+
+const DirListing::Matches& MatchesOf(DirListing& listing, std::string_view pattern) {
+  for (const DirListing::Matches& m : listing.matches)
+    if (m.pattern == pattern) return m;
+  DirListing::Matches made;
+  made.pattern = pattern;
+  std::string name;
+  for (size_t i = 0; i < listing.names.size(); ++i)
+    if (NameToCp852(listing.names[i], name) && WildcardMatch(pattern, name)) {
+      made.found.push_back({name, i});
+      made.regular += listing.kinds[i] == DT_REG;
+      made.directories += listing.kinds[i] == DT_DIR;
+    }
+  std::sort(made.found.begin(), made.found.end(),
+            [](const DirListing::Match& a, const DirListing::Match& b) { return a.cp852 < b.cp852; });
+  listing.matches.push_back(std::move(made));
+  return listing.matches.back();
+}
+
+}  // namespace internal
+
 uint32_t PackDosTime(int year, int month, int day, int hour, int minute, int second) {
   return (static_cast<uint32_t>(year - 1980) << 25) | (static_cast<uint32_t>(month) << 21) |
          (static_cast<uint32_t>(day) << 16) | (static_cast<uint32_t>(hour) << 11) |
@@ -115,19 +138,7 @@ FoundFiles FindLastFiles(std::string_view dosPattern, uint8_t attrMask, size_t m
   const std::string prefix = dir == "/" ? "/" : dir + "/";
 
   WithListing(dir, [&](DirListing& listing) {
-    const std::vector<DirListing::Match>* matches = nullptr;
-    for (const auto& [searched, names] : listing.matches)
-      if (searched == pattern) matches = &names;
-    if (matches == nullptr) {
-      std::vector<DirListing::Match> fresh;
-      std::string name;
-      for (size_t i = 0; i < listing.names.size(); ++i)
-        if (NameToCp852(listing.names[i], name) && WildcardMatch(pattern, name)) fresh.push_back({name, i});
-      std::sort(fresh.begin(), fresh.end(),
-                [](const DirListing::Match& a, const DirListing::Match& b) { return a.cp852 < b.cp852; });
-      listing.matches.emplace_back(std::string(pattern), std::move(fresh));
-      matches = &listing.matches.back().second;
-    }
+    const DirListing::Matches& matches = MatchesOf(listing, pattern);
     // What kind of file a name is the listing mostly tells; only a link,
     // or a file system that does not say, needs a look at the file.
     struct stat st;
@@ -141,15 +152,27 @@ FoundFiles FindLastFiles(std::string_view dosPattern, uint8_t attrMask, size_t m
       if (!looked(m)) return DT_UNKNOWN;
       return S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
     };
+    // The last `most` taken and how many are taken in all: when the kinds
+    // tell every match's, from a walk back from the end that stops there,
+    // so a search that keeps a few touches few.
     std::vector<const DirListing::Match*> kept;
-    for (const DirListing::Match& m : *matches)
-      if (taken(kindOf(m))) kept.push_back(&m);
+    size_t taking = 0;
+    if (matches.regular + matches.directories == matches.found.size()) {
+      taking = matches.regular + (attrMask & kAttrDirectory ? matches.directories : 0);
+      for (size_t i = matches.found.size(); i-- > 0 && kept.size() < most;)
+        if (taken(listing.kinds[matches.found[i].index])) kept.push_back(&matches.found[i]);
+      std::reverse(kept.begin(), kept.end());
+    } else {
+      for (const DirListing::Match& m : matches.found)
+        if (taken(kindOf(m))) kept.push_back(&m);
+      taking = kept.size();
+      kept.erase(kept.begin(), kept.end() - static_cast<std::ptrdiff_t>(std::min(kept.size(), most)));
+    }
     // Only the entries given back are looked at for their size, time and
     // attributes, so these are always the file's own.
-    const size_t first = kept.size() - std::min(kept.size(), most);
-    found.total = first;
-    for (size_t k = first; k < kept.size(); ++k) {
-      if (!looked(*kept[k])) continue;
+    found.total = taking - kept.size();
+    for (const DirListing::Match* m : kept) {
+      if (!looked(*m)) continue;
       DirEntry item;
       if (S_ISREG(st.st_mode)) {
         item.attr = kAttrArchive;
@@ -160,7 +183,7 @@ FoundFiles FindLastFiles(std::string_view dosPattern, uint8_t attrMask, size_t m
         continue;
       }
       if (!WritableByUser(st)) item.attr |= kAttrReadOnly;
-      item.name = kept[k]->cp852;
+      item.name = m->cp852;
       item.time = DosTime(st.st_mtime);
       found.last.push_back(std::move(item));
     }

@@ -226,29 +226,41 @@ int RemoveStaleTemporaries(std::string_view dosDir) {
   UniqueFd dirFd(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dirFd.IsOpen()) return 0;
   std::vector<std::string> stale;
-  WithListing(host, [&stale](const DirListing& listing) {
-    for (const std::string& name : listing.names) {
-      const pid_t pid = TempOwner(name);
-      if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
-      stale.push_back(name);
-    }
-  });
-  if (!stale.empty()) ForgetListings();
+  WithListing(host, [&stale](const DirListing& listing) { stale = StaleTemporaries(listing); });
+  return RemoveTemporaries(dirFd.Get(), stale);
+}
+
+namespace internal {
+
+std::vector<std::string> StaleTemporaries(const DirListing& listing) {
+  std::vector<std::string> stale;
+  for (const std::string& name : listing.names) {
+    const pid_t pid = TempOwner(name);
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(name);
+  }
+  return stale;
+}
+
+int RemoveTemporaries(int dirFd, const std::vector<std::string>& names) {
+  if (!names.empty()) ForgetListings();
   int removed = 0;
-  for (const std::string& name : stale) {
-    UniqueFd file(openat(dirFd.Get(), name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  for (const std::string& name : names) {
+    UniqueFd file(openat(dirFd, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (!file.IsOpen() || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     // Held by a process elsewhere (the same number on another machine).
     if (LockWholeFile(file.Get(), true, false) != 0) continue;
     struct stat named;
-    if (fstatat(dirFd.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != st.st_ino ||
+    if (fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != st.st_ino ||
         named.st_dev != st.st_dev)
       continue;
-    if (unlinkat(dirFd.Get(), name.c_str(), 0) == 0) ++removed;
+    if (unlinkat(dirFd, name.c_str(), 0) == 0) ++removed;
   }
   return removed;
 }
+
+}  // namespace internal
 
 int TryCreateFileContent(std::string_view dosPath, std::string_view tempName, std::string_view bytes) {
   const std::string host = HostPath(dosPath);

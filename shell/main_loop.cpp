@@ -2,6 +2,7 @@
 
 #include "course_data/course_fault.h"
 #include "platform/cp852.h"
+#include "platform/look_ahead.h"
 #include "screen_kit/screen_kit.h"
 #include "shell/startup.h"
 #include "screen_kit/termination.h"
@@ -123,6 +124,8 @@ void NormalEnd(Tutor& t) {
 }
 
 int RunTutor(Tutor& t, const std::vector<std::string>& args) {
+  // Whatever way the program ends, the work StartUp began ahead ends with it.
+  const platform::dos::LookAheadScope lookAhead;
   try {
     StartUp(t, args);
     MainLoop(t);

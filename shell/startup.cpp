@@ -2,12 +2,14 @@
 
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "course_data/hall_of_fame.h"
+#include "own_texts/own_text_list.h"
 #include "platform/cp852.h"
 #include "platform/dos_directory.h"
-#include "platform/dos_whole_file.h"
 #include "platform/key_layout.h"
+#include "platform/look_ahead.h"
 #include "platform/pascal_format.h"
 #include "platform/retry.h"
 #include "screen_kit/colours.h"
@@ -359,9 +361,12 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   platform::TextScreen& s = p.screen;
   t.analysisAvailable = false;
   ParseCommandLine(t, args);
-  // What a killed run of any program left behind is nobody's any more.
-  (void)platform::dos::RemoveStaleTemporaries(t.dataDir);
-  if (t.dataDir != ".\\") (void)platform::dos::RemoveStaleTemporaries(".\\");
+  // The class's listing is made meanwhile, for the splash and the login;
+  // with it goes what a killed run of any program left behind, which is
+  // nobody's any more.
+  std::vector<platform::dos::LookAheadWork> ahead = {{t.dataDir, true, {}}};
+  if (t.dataDir != ".\\") ahead.push_back({".\\", true, {}});
+  platform::dos::LookAhead(ahead);
   if (!t.skipHardwareTest) RunStep(t.steps.hardwareTest, t);
 
   p.video.LoadProgramFont();
@@ -373,6 +378,8 @@ void StartUp(Tutor& t, const std::vector<std::string>& args) {
   s.ClrScr();
 
   RunStep(t.steps.readConfiguration, t);
+  // The first menu's list of own texts.
+  platform::dos::LookAhead({{t.configuration.textDir, false, {own_texts::kOwnTextPattern}}});
 
   // The start-up ticker looks into the stables' directories.
   const platform::dos::SavedDirectory start;

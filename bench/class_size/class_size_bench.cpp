@@ -11,6 +11,13 @@
 // own, as each pupil's start is, so nothing the program keeps from one
 // run helps the next.
 //
+// The listing of the class and the matches of the own texts are made ahead
+// in a thread of their own, while the pupil looks at the splash; the
+// headless clock gives that work the real time of each pause and key
+// (up to the pause's length). That wait is the pupil's own, so it is not
+// in the steps' times; the look-ahead's own wall time per run is a row of
+// its own, so the work still shows.
+//
 //   class_size_bench COURSE_DIR [RUNS]   (COURSE_DIR: the source tree's data/)
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +37,7 @@
 #include "course_data/typist_record.h"
 #include "platform/cp852.h"
 #include "platform/headless/headless.h"
+#include "platform/look_ahead.h"
 #include "shell/class_setup.h"
 #include "shell/main_loop.h"
 
@@ -44,7 +52,10 @@ constexpr char kPassword[] = "heslo";
 // The steps timed, each from the key that asks for it (the program's start
 // for the splash) to the program's next wait for a key.
 enum Step { kSplash, kLogin, kMainScreen, kMenu, kStables, kSteps };
-constexpr const char* kStepNames[kSteps] = {"splash", "login", "main screen", "menu", "stables comparison"};
+// The rows of the table: the steps, then the work done ahead.
+constexpr int kLookAhead = kSteps, kRows = kSteps + 1;
+constexpr const char* kRowNames[kRows] = {"splash", "login", "main screen", "menu", "stables comparison",
+                                          "look-ahead (own)"};
 
 // What each step's screen shows.
 constexpr const char* kStepShows[kSteps] = {"nejlepší písař", "Vyberte si svou identifikaci", "Odhad konce",
@@ -71,12 +82,19 @@ class TimedPlatform : public platform::HeadlessPlatform {
   uint8_t ReadKey() override {
     if (!KeyPressed()) Waited();
     const uint8_t key = HeadlessPlatform::ReadKey();
-    reads.push_back(Clock::now());
+    reads.push_back(Clock::now() - paused);
     waitAfter.push_back({});
     screenAfter.push_back({});
     return key;
   }
+  // A pause's real time (the look-ahead finishing) is not the step's.
+  void Delay(int ms) override {
+    const Clock::time_point before = Clock::now();
+    HeadlessPlatform::Delay(ms);
+    paused += Clock::now() - before;
+  }
 
+  // Points of the steady clock less the pauses before them.
   Clock::time_point start = Clock::now();
   Clock::time_point firstWait{};
   std::vector<Clock::time_point> reads, waitAfter;  // waitAfter[i]: the first wait after read i
@@ -85,7 +103,7 @@ class TimedPlatform : public platform::HeadlessPlatform {
 
  private:
   void Waited() {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Clock::now() - paused;
     if (reads.empty()) {
       if (firstWait == Clock::time_point{}) firstWait = now, firstScreen = ScreenText();
     } else if (waitAfter.back() == Clock::time_point{}) {
@@ -93,11 +111,12 @@ class TimedPlatform : public platform::HeadlessPlatform {
       screenAfter.back() = ScreenText();
     }
   }
+  Clock::duration paused{};
 };
 
 // One run of tutor in class 3A of the school, in a process of its own: the milliseconds of
-// each step, or none when a step was not reached.
-bool RunOnce(const fs::path& school, std::array<double, kSteps>& ms) {
+// each step, or none when a step was not reached, and last the look-ahead's.
+bool RunOnce(const fs::path& school, std::array<double, kRows>& ms) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   const pid_t pid = fork();
@@ -106,7 +125,7 @@ bool RunOnce(const fs::path& school, std::array<double, kSteps>& ms) {
     if (chdir(school.c_str()) != 0) _exit(1);
     TimedPlatform p;
     platform::RunHeadless(p, [](platform::Platform& q) { return shell::TutorProgram(q, {"3A", "NOTEST"}); });
-    std::array<double, kSteps> out{};
+    std::array<double, kRows> out{};
     auto span = [](Clock::time_point from, Clock::time_point to) {
       return to == Clock::time_point{} ? -1.0 : std::chrono::duration<double, std::milli>(to - from).count();
     };
@@ -121,6 +140,7 @@ bool RunOnce(const fs::path& school, std::array<double, kSteps>& ms) {
       else
         out[s] = after < 0 ? span(p.start, p.firstWait) : span(p.reads[after], p.waitAfter[after]);
     }
+    out[kLookAhead] = platform::dos::LookAheadMs();
     const bool sent = write(pipeFds[1], out.data(), sizeof out) == static_cast<ssize_t>(sizeof out);
     _exit(sent ? 0 : 1);
   }
@@ -198,16 +218,16 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
   // The classes take turns, so that all of them see the same load.
-  std::array<std::array<std::vector<double>, kSteps>, kSizes> times;
+  std::array<std::array<std::vector<double>, kRows>, kSizes> times;
   for (int r = 0; r < runs; ++r)
     for (size_t k = 0; k < kSizes; ++k) {
-      std::array<double, kSteps> ms{};
+      std::array<double, kRows> ms{};
       if (!RunOnce(schools[k], ms)) {
         std::fprintf(stderr, "a run in %s did not reach the stables comparison\n", schools[k].c_str());
         fs::remove_all(root);
         return 1;
       }
-      for (int s = 0; s < kSteps; ++s) times[k][s].push_back(ms[s]);
+      for (int s = 0; s < kRows; ++s) times[k][s].push_back(ms[s]);
     }
   for (size_t k = 0; k < kSizes; ++k)
     if (const size_t now = FilesIn(schools[k] / "3A"); now != files[k])
@@ -223,8 +243,8 @@ int main(int argc, char** argv) {
   std::printf("%-20s", "files in the class");
   for (size_t k = 0; k < kSizes; ++k) std::printf("%10zu", files[k]);
   std::printf("%12s\n", "ratio");
-  for (int s = 0; s < kSteps; ++s) {
-    std::printf("%-20s", kStepNames[s]);
+  for (int s = 0; s < kRows; ++s) {
+    std::printf("%-20s", kRowNames[s]);
     for (size_t k = 0; k < kSizes; ++k) std::printf("%10.2f", Median(times[k][s]));
     std::printf("%12.2f\n", Median(times[kSizes - 1][s]) / Median(times[0][s]));
   }

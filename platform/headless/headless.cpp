@@ -1,7 +1,11 @@
 #include "platform/headless/headless.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/cp852.h"
 #include "platform/keys.h"
+#include "platform/look_ahead.h"
 
 namespace platform {
 namespace {
@@ -100,10 +104,17 @@ bool HeadlessPlatform::KeyPressed() {
   return k && k->atMs <= nowMs_;
 }
 
+void HeadlessPlatform::Pass(int64_t ms) {
+  // Time the person at the keyboard would spend; the work done ahead
+  // meanwhile gets as much, so that every run sees it done alike.
+  if (ms > 0) (void)dos::AwaitLookAhead(static_cast<int>(std::min<int64_t>(ms, INT32_MAX)));
+  nowMs_ += ms;
+}
+
 uint8_t HeadlessPlatform::ReadKey() {
   const Key* k = Front();
   if (!k) throw ScriptExhausted();
-  if (k->atMs > nowMs_) nowMs_ = k->atMs;
+  if (k->atMs > nowMs_) Pass(k->atMs - nowMs_);
   const uint8_t code = k->code;
   PopFront(true);
   return code;
@@ -114,14 +125,14 @@ bool HeadlessPlatform::WaitForKey(int timeoutMs) {
   if (k && k->atMs <= nowMs_) return true;
   if (!k) {
     if (timeoutMs < 0) throw ScriptExhausted();
-    nowMs_ += timeoutMs;
+    Pass(timeoutMs);
     return false;
   }
   if (timeoutMs < 0 || k->atMs <= nowMs_ + timeoutMs) {
-    nowMs_ = k->atMs;
+    Pass(k->atMs - nowMs_);
     return true;
   }
-  nowMs_ += timeoutMs;
+  Pass(timeoutMs);
   return false;
 }
 
@@ -138,7 +149,7 @@ TimeOfDay HeadlessPlatform::Time() {
 }
 
 void HeadlessPlatform::Delay(int ms) {
-  if (ms > 0) nowMs_ += ms;
+  if (ms > 0) Pass(ms);
 }
 
 void HeadlessPlatform::Sound(int hz) { sounds.push_back(SoundEvent{nowMs_, hz}); }

@@ -1,5 +1,9 @@
 // The test back end: scripted keys on a virtual clock, an inspectable
-// screen, recorded speaker calls. Nothing here waits for real time.
+// screen, recorded speaker calls. Nothing here waits for real time but
+// the work done ahead (platform/look_ahead.h): while the virtual clock
+// moves on by d ms, as a person would take that long, the look-ahead gets
+// up to d ms of real time to finish, so a run's files are the same every
+// time after each key.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -76,6 +80,7 @@ class HeadlessPlatform : public Platform {
     bool translated = false;  // code is what the keyboard layout made of the key
   };
   void Push(std::string_view codes, int64_t afterMs);
+  void Pass(int64_t ms);  // the virtual clock moves on
   Key* Front();
   void PopFront(bool taken);  // taken: read by the program, not dropped
   KeyOrigin taken_{};

@@ -16,6 +16,7 @@
 #include "platform/dos_record_file.h"
 #include "platform/dos_text_file.h"
 #include "platform/dos_whole_file.h"
+#include "tests/support/gone_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace dos = platform::dos;
@@ -214,10 +215,7 @@ TEST_F(ReplaceTest, ReadingFollowsOnlyATrustedLink) {
 // of a living process, one another process holds (a workstation elsewhere
 // with the same number), other names and links stay.
 TEST_F(ReplaceTest, StaleTemporaryFilesOfAGoneProcessAreRemoved) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-  const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+  const std::string dead = std::to_string(GoneProcessId()), alive = std::to_string(getpid());
   const std::vector<std::string> stale = {"vx2$$$.$$$." + dead + ".1", "Setup.$$$." + dead + ".12"};
   const std::vector<std::string> kept = {"vx2$$$.$$$." + alive + ".1", "drzeny.$$$." + dead + ".1",
                                          "poznamky." + dead + ".1", "odkaz.$$$." + dead + ".1", "Pisar_A.VX2"};

@@ -19,11 +19,13 @@
 #include "platform/dos_errors.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "platform/look_ahead.h"
 #include "shell/main_loop.h"
 #include "screen_kit/termination.h"
 #include "shell/tutor.h"
 #include "tests/support/recording_platform.h"
 #include "tests/support/course_files.h"
+#include "tests/support/gone_process.h"
 #include "tests/support/unprivileged.h"
 
 namespace {
@@ -296,6 +298,42 @@ TEST_F(WholeProgramTest, CtrlBackspaceOnTheSplashEndsAtOnce) {
   EXPECT_FALSE(run.scriptExhausted);
   EXPECT_EQ(p.NowMs(), 5000);
   EXPECT_EQ(p.RowText(1).substr(0, 35), "One day... software will be free...");
+}
+
+// The start's clean-up of what killed runs left, in the class and in the
+// start directory, is done by the time the run is over, however it ends:
+// on the splash, and before the work done ahead has begun, normally or by
+// a run-time error.
+TEST_F(WholeProgramTest, StaleTemporariesAreGoneWhenTheRunIsOver) {
+  const std::string dead = std::to_string(GoneProcessId()), alive = std::to_string(getpid());
+  const std::vector<std::string> stale = {"DATA/vx2$$$.$$$." + dead + ".1", "Setup.$$$." + dead + ".2"};
+  const std::string living = "DATA/vx2$$$.$$$." + alive + ".1";
+  const struct {
+    const char* name;
+    bool heldBack;  // as a directory slow to list holds it back
+    bool runError;
+    int exitCode;
+  } cases[] = {{"ends on the splash", false, false, 0},
+               {"ends before the look-ahead begins", true, false, 0},
+               {"a run-time error before it begins", true, true, 5}};
+  for (const auto& c : cases) {
+    for (const std::string& name : stale) WriteRaw(name, "half");
+    WriteRaw(living, "half");
+    platform::dos::HoldLookAhead(c.heldBack);
+    platform::HeadlessPlatform p;
+    p.PressAt(1000, 127);
+    shell::Tutor t(p);
+    shell::InstallSubsystems(t);
+    t.steps.logIn = nullptr;
+    if (c.runError)
+      t.steps.readConfiguration = [](shell::Tutor&) { throw platform::RunError(5, "Reset Setup.VX2"); };
+    const auto run = platform::RunHeadless(p, [&t](platform::Platform&) { return shell::RunTutor(t, {"DATA", "NOTEST"}); });
+    platform::dos::HoldLookAhead(false);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.name << run.runErrorReport;
+    EXPECT_TRUE(platform::dos::AwaitLookAhead(0)) << c.name;  // nothing left at work
+    for (const std::string& name : stale) EXPECT_FALSE(Exists(name)) << c.name << " " << name;
+    EXPECT_TRUE(Exists(living)) << c.name;
+  }
 }
 
 // The steps of the other subsystems run in their places, in order.
