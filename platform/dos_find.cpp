@@ -78,9 +78,16 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
          Glob(pattern.substr(0, pattern.size() - 2), name);
 }
 
-bool WritableByUser(const struct stat& st) {
-  if (st.st_uid == geteuid()) return st.st_mode & S_IWUSR;
-  if (st.st_gid == getegid()) return st.st_mode & S_IWGRP;
+// The process's own ids, asked once for a search's entries: each asking
+// is a system call.
+struct User {
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+};
+
+bool WritableBy(const User& user, const struct stat& st) {
+  if (st.st_uid == user.uid) return st.st_mode & S_IWUSR;
+  if (st.st_gid == user.gid) return st.st_mode & S_IWGRP;
   return st.st_mode & S_IWOTH;
 }
 
@@ -171,6 +178,7 @@ FoundFiles FindLastFiles(std::string_view dosPattern, uint8_t attrMask, size_t m
     // Only the entries given back are looked at for their size, time and
     // attributes, so these are always the file's own.
     found.total = taking - kept.size();
+    const User user;
     for (const DirListing::Match* m : kept) {
       if (!looked(*m)) continue;
       DirEntry item;
@@ -182,7 +190,7 @@ FoundFiles FindLastFiles(std::string_view dosPattern, uint8_t attrMask, size_t m
       } else {
         continue;
       }
-      if (!WritableByUser(st)) item.attr |= kAttrReadOnly;
+      if (!WritableBy(user, st)) item.attr |= kAttrReadOnly;
       item.name = m->cp852;
       item.time = DosTime(st.st_mtime);
       found.last.push_back(std::move(item));
