@@ -98,9 +98,14 @@ class ByteCount {
 void AppendGlyph(std::string& out, char32_t g) { AppendUtf8(out, g); }
 void AppendGlyph(ByteCount& out, char32_t g) { out.append(static_cast<size_t>(Utf8Length(g)), ' '); }
 
+// Cursor positions and colour components have at most three digits:
+// compared, not divided, as every move weighs its ways by them.
 unsigned Digits(unsigned v) {
-  unsigned n = 1;
-  for (; v >= 10; v /= 10) ++n;
+  if (v < 10) return 1;
+  if (v < 100) return 2;
+  if (v < 1000) return 3;
+  unsigned n = 4;
+  for (v /= 10000; v > 0; v /= 10) ++n;
   return n;
 }
 
@@ -599,6 +604,15 @@ Composer PlainComposer(const VideoAdapter& video, ColourMode mode) {
 }
 
 }  // namespace
+
+bool SameLook(const VideoAdapter& a, const VideoAdapter& b) {
+  if (a.palette != b.palette || a.blink != b.blink || a.font != b.font || a.pictureInBlock3 != b.pictureInBlock3 ||
+      a.cursorVisible != b.cursorVisible || !(a.dac[a.border] == b.dac[b.border]))
+    return false;
+  for (int c = 0; c < 16; ++c)
+    if (!(a.ColourOf(c) == b.ColourOf(c))) return false;
+  return !a.pictureInBlock3 || a.pictureGlyphs == b.pictureGlyphs;
+}
 
 TermFrame ComposeFrame(const TextScreen& screen, const VideoAdapter& video, ColourMode mode, PaletteLoad load) {
   TermFrame f;

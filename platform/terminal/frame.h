@@ -89,6 +89,12 @@ uint8_t NearestAnsi16(uint8_t r, uint8_t g, uint8_t b);
 // The RGB an ANSI colour 0..15 is taken as.
 uint32_t Ansi16Rgb(uint8_t index);
 
+// Whether every screen composes into the same frame under both adapter
+// states: only what shows is compared (the sixteen colours, the border's,
+// blinking, the fonts, the cursor), not the 3 KB of registers and picture
+// bits that a frame does not read.
+bool SameLook(const VideoAdapter& a, const VideoAdapter& b);
+
 // How the adapter shows the screen: glyph per the fonts, colours through
 // palette and DAC, attribute bit 7 as blink or bright background, the
 // border colour. The cursor is shown as the adapter would: hidden when the

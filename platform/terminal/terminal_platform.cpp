@@ -211,7 +211,7 @@ int64_t TerminalPlatform::HoldWhileTooSmall() {
 void TerminalPlatform::Draw() {
   frameDue_ = false;
   const bool held = HoldWhileTooSmall() != 0;
-  const bool sameVideo = video == drawnVideo_;  // compared once: the adapter is 4 KB
+  const bool sameVideo = SameLook(video, drawnVideo_);  // compared once a frame
   if (!held && term_.shown && screen.Revision() == drawnRevision_ && sameVideo) return;
   lastFrameUs_ = MonotonicUs();
   // Only the cells changed since the last frame are composed and compared,
@@ -230,7 +230,7 @@ void TerminalPlatform::Draw() {
 }
 
 void TerminalPlatform::DrawWhenDue() {
-  if (term_.shown && screen.Revision() == drawnRevision_ && video == drawnVideo_) return;
+  if (term_.shown && screen.Revision() == drawnRevision_ && SameLook(video, drawnVideo_)) return;
   if (MonotonicUs() - lastFrameUs_ >= kFrameGapUs)
     Draw();
   else

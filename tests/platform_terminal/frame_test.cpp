@@ -430,6 +430,56 @@ TEST(ComposeFrame, BlinkBitGivesBlinkOrBrightBackground) {
   EXPECT_EQ(f.cells[0].bg, 0x5555FFu);  // light blue
 }
 
+// Every change SameLook passes over leaves every frame as it was, in every
+// colour mode; every change it sees is one that can show.
+TEST(SameLook, SeesWhatShowsAndNothingElse) {
+  TextScreen screen;
+  for (int i = 0; i < kScreenCols * kScreenRows; ++i)
+    screen.WriteCell(i % kScreenCols + 1, i / kScreenCols + 1,
+                     Cell{static_cast<uint8_t>(i), static_cast<uint8_t>(i / 256 * 37 + i)});
+  VideoAdapter withPicture;
+  std::array<uint8_t, 176 * 14> bits{};
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i * 29);
+  withPicture.LoadPicture(bits.data());
+  struct Case {
+    const char* what;
+    const VideoAdapter& from;
+    void (*change)(VideoAdapter&);
+    bool shows;
+  };
+  const VideoAdapter plain;
+  const Case cases[] = {
+      {"a DAC register no colour uses", plain, [](VideoAdapter& v) { v.dac[40] = {1, 2, 3}; }, false},
+      {"picture bits while block 3 holds none", plain, [](VideoAdapter& v) { v.picture[5] ^= 0xFF; }, false},
+      {"the cursor's shape", plain, [](VideoAdapter& v) { v.cursorStart = 2; }, false},
+      {"picture bits behind the glyphs shown", withPicture, [](VideoAdapter& v) { v.picture[0] ^= 0x01; }, false},
+      {"a DAC register a colour uses", plain, [](VideoAdapter& v) { v.dac[20] = {63, 0, 0}; }, true},
+      {"a palette register", plain, [](VideoAdapter& v) { v.palette[3] = 9; }, true},
+      {"the border", plain, [](VideoAdapter& v) { v.border = 9; }, true},
+      {"the border's DAC register", plain, [](VideoAdapter& v) { v.border = 40, v.dac[40] = {1, 2, 3}; }, true},
+      {"blinking", plain, [](VideoAdapter& v) { v.blink = false; }, true},
+      {"the program font", plain, [](VideoAdapter& v) { v.LoadProgramFont(); }, true},
+      {"the cursor hidden", plain, [](VideoAdapter& v) { v.cursorVisible = false; }, true},
+      {"a glyph of the picture", withPicture, [](VideoAdapter& v) { v.pictureGlyphs[3] = U'x'; }, true},
+      {"the picture dropped", withPicture, [](VideoAdapter& v) { v.pictureInBlock3 = false; }, true},
+  };
+  for (const Case& c : cases) {
+    VideoAdapter changed = c.from;
+    c.change(changed);
+    EXPECT_EQ(SameLook(c.from, changed), !c.shows) << c.what;
+    if (c.shows) continue;
+    for (const auto& [mode, load] : {std::pair{ColourMode::Truecolor, PaletteLoad::None},
+                                     {ColourMode::Xterm256, PaletteLoad::None},
+                                     {ColourMode::Ansi16, PaletteLoad::None},
+                                     {ColourMode::Ansi16, PaletteLoad::Osc4}}) {
+      const TermFrame a = ComposeFrame(screen, c.from, mode, load), b = ComposeFrame(screen, changed, mode, load);
+      EXPECT_TRUE(a.cells == b.cells && a.slots == b.slots && a.border == b.border &&
+                  a.cursorVisible == b.cursorVisible)
+          << c.what;
+    }
+  }
+}
+
 TEST(ScreenAsText, RowsUpToTheLastNonBlankOneWithoutTrailingBlanks) {
   TextScreen screen;
   VideoAdapter video;
