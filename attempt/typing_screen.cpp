@@ -102,14 +102,29 @@ const std::string& FingerRowBase() {
   return base;
 }
 
+// Writes n cells, cell(i) the i-th, from (col,row); cells off the screen
+// are dropped. A key rewrites gauges and the finger row that mostly show
+// what they showed: the cells up to the first that differs are passed
+// over, the last is always written, which counts as a change of the
+// screen just as writing them all.
+template <typename CellAt>
+void PutCells(platform::TextScreen& s, int col, int row, size_t n, CellAt cell) {
+  size_t from = 0;
+  if (row >= 1 && row <= platform::kScreenRows && col >= 1 && col - 1 + n <= platform::kScreenCols) {
+    const platform::Cell* shown = &s.Cells()[static_cast<size_t>((row - 1) * platform::kScreenCols + col - 1)];
+    while (from + 1 < n && shown[from] == cell(from)) ++from;
+  }
+  for (size_t i = from; i < n; ++i) s.WriteCell(col + static_cast<int>(i), row, cell(i));
+}
+
 // Writes bytes as cells from (col,row) in fg on bg; cells off the screen
 // are dropped. The cursor ends after the text, as Write leaves it.
 void PutText(Platform& p, int col, int row, std::string_view bytes, int fg, int bg = LGR) {
   platform::TextScreen& s = p.screen;
   s.TextColor(fg);
   s.TextBackground(bg);
-  for (size_t i = 0; i < bytes.size(); ++i)
-    s.WriteCell(col + static_cast<int>(i), row, {static_cast<uint8_t>(bytes[i]), s.TextAttr()});
+  const uint8_t attr = s.TextAttr();
+  PutCells(s, col, row, bytes.size(), [&](size_t i) { return platform::Cell{static_cast<uint8_t>(bytes[i]), attr}; });
   s.GotoXY(col + static_cast<int>(bytes.size()), row);
   s.TextBackground(LGR);
 }
@@ -189,14 +204,34 @@ void DrawMarks(Platform& p, const CharTable& table, uint8_t code, int colour) {
 void BlankSpaceBar(Platform& p) { PutText(p, 35, 17, "    ", DGR); }
 
 void ShowFingers(Platform& p, const CharTable& table, uint8_t code) {
-  PutText(p, kFingerColumn, kFingerRow, FingerRowBase(), DGR);
+  // The row is made up first, its lit fingers over the base, and written
+  // once; colours and cursor end as writing the base and then each lit
+  // finger would leave them.
+  platform::TextScreen& s = p.screen;
+  const std::string& base = FingerRowBase();
+  s.TextBackground(LGR);
+  s.TextColor(WHT);
+  const uint8_t lit = s.TextAttr();
+  s.TextColor(DGR);
+  const uint8_t plain = s.TextAttr();
+  std::array<platform::Cell, 35> row;
+  for (size_t i = 0; i < row.size(); ++i) row[i] = {static_cast<uint8_t>(base[i]), plain};
+  int end = kFingerColumn + static_cast<int>(row.size());
+  const auto light = [&](int column, std::string_view blocks) {
+    for (size_t i = 0; i < blocks.size(); ++i)
+      row[static_cast<size_t>(column - kFingerColumn) + i] = {static_cast<uint8_t>(blocks[i]), lit};
+    end = column + static_cast<int>(blocks.size());
+    s.TextColor(WHT);
+  };
   if (code == ' ') {
-    PutText(p, kThumbsColumn, kFingerRow, kThumbs, WHT);
-    return;
+    light(kThumbsColumn, kThumbs);
+  } else {
+    const uint8_t mask = table[code].fingers;
+    for (int b = 1; b <= 8; ++b)
+      if (mask & (0x80 >> (b - 1))) light(FingerColumn(b), kFullBlocks);
   }
-  const uint8_t mask = table[code].fingers;
-  for (int b = 1; b <= 8; ++b)
-    if (mask & (0x80 >> (b - 1))) PutText(p, FingerColumn(b), kFingerRow, kFullBlocks, WHT);
+  PutCells(s, kFingerColumn, kFingerRow, row.size(), [&row](size_t i) { return row[i]; });
+  s.GotoXY(end, kFingerRow);
 }
 
 void ShowAsciiCode(Platform& p, int code) {

@@ -169,6 +169,59 @@ TEST_F(TypingScreenTest, ACharacterLightsItsKeysAndFingers) {
   }
 }
 
+// Fields rewritten with what they show, or with a little changed, pass
+// over the cells that already hold it: after every step the cells, the
+// colours and the cursor are those of writing every cell afresh, and the
+// screen counts as changed.
+TEST_F(TypingScreenTest, RewritingAFieldLeavesWhatWritingItAfreshLeaves) {
+  const auto& table = BuiltInCharTable();
+  using P = platform::Platform&;
+  const std::vector<std::function<void(P)>> steps = {
+      [&](P q) { ShowFingers(q, table, 'f'); },       [&](P q) { ShowFingers(q, table, 'f'); },
+      [&](P q) { ShowFingers(q, table, 'j'); },       [&](P q) { ShowFingers(q, table, ' '); },
+      [&](P q) { ShowFingers(q, table, ' '); },       [&](P q) { ShowFingers(q, table, 'F'); },
+      [&](P q) { ShowFingers(q, table, 0); },         [&](P q) { ShowFingers(q, table, 'f'); },
+      [](P q) { ShowKeystrokesLeft(q, 523); },        [](P q) { ShowKeystrokesLeft(q, 523); },
+      [](P q) { ShowKeystrokesLeft(q, 522); },        [](P q) { ShowKeystrokesLeft(q, 99); },
+      [](P q) { ShowErrorPct(q, 0, 10, 5.0); },       [](P q) { ShowErrorPct(q, 0, 11, 5.0); },
+      [](P q) { ShowErrorPct(q, 1, 10, 5.0); },       [](P q) { ShowErrorPct(q, 1, 100, 5.0); },
+      [](P q) { ShowSpeed(q, 120, 60000, 100); },     [](P q) { ShowSpeed(q, 121, 60000, 100); },
+      [](P q) { ShowSpeed(q, 99, 60000, 100); },      [](P q) { ShowVariation(q, 0.25, 0.5); },
+      [](P q) { ShowVariation(q, 0.25, 0.5); },       [](P q) { ShowVariation(q, 0.75, 0.5); },
+      [](P q) { ShowAsciiCode(q, 102); },             [](P q) { ShowAsciiCode(q, 102); },
+      [](P q) { ShowAsciiCode(q, 32); },              [](P q) { ShowMinutesLeft(q, 500, 100); },
+      [](P q) { ShowMinutesLeft(q, 500, 0); },        [](P q) { ShowTyped(q, 3, 'a', WHT); },
+      [](P q) { ShowTyped(q, 3, 'a', RED); },         [](P q) { BlankSpaceBar(q); },
+      [](P q) { ShowErrorsLeft(q, 12, 3); },          [](P q) { ShowErrorsLeft(q, 12, 13); },
+  };
+  HeadlessPlatform afresh;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    // The same screen with every cell other than it was: each cell the
+    // step writes must be written there.
+    const auto before = p.screen.Cells();
+    uint8_t image[platform::kScreenBytes];
+    for (size_t i = 0; i < before.size(); ++i) {
+      image[2 * i] = static_cast<uint8_t>(before[i].ch ^ 0x80);
+      image[2 * i + 1] = static_cast<uint8_t>(before[i].attr ^ 0x08);
+    }
+    afresh.screen.CopyImage(image);
+    afresh.screen.SetTextAttr(p.screen.TextAttr());
+    const uint64_t revision = p.screen.Revision();
+    steps[k](p);
+    steps[k](afresh);
+    for (size_t i = 0; i < before.size(); ++i) {
+      const platform::Cell written = afresh.screen.Cells()[i];
+      const bool untouched = written == platform::Cell{image[2 * i], image[2 * i + 1]};
+      ASSERT_EQ(p.screen.Cells()[i], untouched ? before[i] : written) << "cell " << i % 80 + 1 << "," << i / 80 + 1;
+    }
+    EXPECT_EQ(p.screen.TextAttr(), afresh.screen.TextAttr());
+    EXPECT_EQ(p.screen.CursorCol(), afresh.screen.CursorCol());
+    EXPECT_EQ(p.screen.CursorRow(), afresh.screen.CursorRow());
+    EXPECT_NE(p.screen.Revision(), revision);
+  }
+}
+
 TEST_F(TypingScreenTest, EnterPromptAndBackspaceKey) {
   ShowModelLine(p, "abc", true);
   EXPECT_EQ(p.TextAt(6, 3, 8), "abc ◄─┘ ");
