@@ -217,7 +217,10 @@ int main(int argc, char** argv) {
         Fail("callgrind_control -d", *programs[n]);
       std::printf("callgrind: the typing's counts of %s dumped by pid %s\n", tutors[n].c_str(), pid.c_str());
     }
-    // The tutors are killed with their dumps taken.
+    // Without --callgrind-out-file the dumps lie in each tutor's folder:
+    // it stays. The tutors are killed with their dumps taken.
+    std::printf("callgrind: the folders stay in %s\n", work.c_str());
+    return 0;
   }
   fs::remove_all(work);
   return 0;
