@@ -223,6 +223,89 @@ void BM_BytesPerKeystroke(benchmark::State& st) {
 }
 BENCHMARK(BM_BytesPerKeystroke)->Arg(0)->Arg(1)->Iterations(1);
 
+// The terminal back end's frame path after every key, as the real program
+// runs it between keys: only the changed cells are composed and compared,
+// into one reused buffer. Per key it times the work from the key's read
+// to its frame's bytes; with evictMb > 0 it first streams through that
+// many MB, so that the key meets caches as cold as after the 40+ ms a
+// typist leaves between keys, when other programs ran.
+class ColdKeyPlatform : public platform::HeadlessPlatform {
+ public:
+  explicit ColdKeyPlatform(size_t evictMb) : evict_(evictMb << 20) {}
+  bool WaitForKey(int timeoutMs) override {
+    const auto drawStart = std::chrono::steady_clock::now();
+    DrawFrame();
+    if (keyRead_) {
+      const auto drawn = std::chrono::steady_clock::now();
+      keyUs.push_back(std::chrono::duration<double, std::micro>(drawn - *keyRead_).count());
+      frameUs.push_back(std::chrono::duration<double, std::micro>(drawn - drawStart).count());
+      keyRead_.reset();
+      EvictCaches();
+    }
+    return HeadlessPlatform::WaitForKey(timeoutMs);
+  }
+  uint8_t ReadKey() override {
+    const uint8_t key = HeadlessPlatform::ReadKey();
+    keyRead_ = std::chrono::steady_clock::now();
+    return key;
+  }
+  // Per key: all its work, and the frame's part of it.
+  std::vector<double> keyUs, frameUs;
+  size_t frameBytes = 0;
+
+ private:
+  void DrawFrame() {
+    using namespace platform::terminal;
+    const bool update = composed_ != nullptr && UpdateFrame(*composed_, screen, video, ColourMode::Truecolor, screen.Changes());
+    if (!update) composed_ = std::make_unique<TermFrame>(ComposeFrame(screen, video, ColourMode::Truecolor));
+    RenderFrameInto(bytes_, term_, *composed_, update ? &screen.Changes() : nullptr);
+    screen.TakeChanges();
+    frameBytes += bytes_.size();
+    benchmark::DoNotOptimize(bytes_.data());
+  }
+  void EvictCaches() {
+    // Read and written, so that the lines pushed out are dirty ones too.
+    for (size_t i = 0; i < evict_.size(); i += 64) ++evict_[i];
+    benchmark::ClobberMemory();
+  }
+  std::vector<uint8_t> evict_;
+  std::unique_ptr<platform::terminal::TermFrame> composed_;
+  platform::terminal::TermState term_;
+  std::string bytes_;
+  std::optional<std::chrono::steady_clock::time_point> keyRead_;
+};
+
+double Percentile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+// Arg: the MB streamed through between keys (0: warm caches). Under
+// `valgrind --tool=callgrind --cache-sim=yes` the misses per key show
+// where a cold key's time goes.
+void BM_KeystrokeCold(benchmark::State& st) {
+  const int lines = 5;
+  std::vector<double> keyUs, frameUs;
+  size_t bytes = 0;
+  for (auto _ : st) {
+    ColdKeyPlatform p(static_cast<size_t>(st.range(0)));
+    Lesson lesson(p, lines);
+    int64_t keystrokes = 0;
+    Script(p, lines, &keystrokes);
+    attempt::DrawTypingScreen(p);
+    attempt::TypeLesson(lesson.state, lesson.env);
+    keyUs.insert(keyUs.end(), p.keyUs.begin(), p.keyUs.end());
+    frameUs.insert(frameUs.end(), p.frameUs.begin(), p.frameUs.end());
+    bytes += p.frameBytes;
+  }
+  st.counters["keys"] = static_cast<double>(keyUs.size());
+  st.counters["median_us"] = Percentile(keyUs, 0.5);
+  st.counters["p90_us"] = Percentile(keyUs, 0.9);
+  st.counters["frame_median_us"] = Percentile(frameUs, 0.5);
+  st.counters["bytes_per_key"] = static_cast<double>(bytes) / static_cast<double>(keyUs.size());
+}
+BENCHMARK(BM_KeystrokeCold)->Arg(0)->Arg(8)->Arg(64)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; }
 
 // A typist who looks away for 10 s with the metronome on (minSpeed 60: a
