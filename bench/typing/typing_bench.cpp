@@ -1,7 +1,9 @@
 // The typing engine's cost: processor time per keystroke (headless, with
 // every screen update and the measures), the bytes one keystroke sends to
-// a terminal through the renderer, and the processor time of a typist who
-// waits 10 s with the metronome ticking, in a pseudo-terminal.
+// a terminal through the renderer, the time of one key through the
+// terminal's frame path with warm and with cold caches, and the processor
+// time of a typist who waits 10 s with the metronome ticking, in a
+// pseudo-terminal.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -280,9 +282,10 @@ double Percentile(std::vector<double> v, double q) {
   return v.empty() ? 0 : v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-// Arg: the MB streamed through between keys (0: warm caches). Under
-// `valgrind --tool=callgrind --cache-sim=yes` the misses per key show
-// where a cold key's time goes.
+// Arg: the MB streamed through between keys (0: warm caches; 64: more than
+// the last-level cache). The misses per key, where a cold key's time goes:
+// `valgrind --tool=callgrind --cache-sim=yes --LL=4194304,16,64` over
+// `--benchmark_filter='Cold/8/'` and over `'Cold/0/'`, the one less the other.
 void BM_KeystrokeCold(benchmark::State& st) {
   const int lines = 5;
   std::vector<double> keyUs, frameUs;
