@@ -103,18 +103,11 @@ const std::string& FingerRowBase() {
 }
 
 // Writes n cells, cell(i) the i-th, from (col,row); cells off the screen
-// are dropped. A key rewrites gauges and the finger row that mostly show
-// what they showed: the cells up to the first that differs are passed
-// over, the last is always written, which counts as a change of the
-// screen just as writing them all.
+// are dropped. A cell written with what it shows is no change to the
+// screen, so gauges that mostly show what they showed cost little.
 template <typename CellAt>
 void PutCells(platform::TextScreen& s, int col, int row, size_t n, CellAt cell) {
-  size_t from = 0;
-  if (row >= 1 && row <= platform::kScreenRows && col >= 1 && col - 1 + n <= platform::kScreenCols) {
-    const platform::Cell* shown = &s.Cells()[static_cast<size_t>((row - 1) * platform::kScreenCols + col - 1)];
-    while (from + 1 < n && shown[from] == cell(from)) ++from;
-  }
-  for (size_t i = from; i < n; ++i) s.WriteCell(col + static_cast<int>(i), row, cell(i));
+  for (size_t i = 0; i < n; ++i) s.WriteCell(col + static_cast<int>(i), row, cell(i));
 }
 
 // Writes bytes as cells from (col,row) in fg on bg; cells off the screen
